@@ -1,0 +1,1 @@
+# Placeholder: version-information stamping of executables comes with the module start-up.

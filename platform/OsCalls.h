@@ -1,0 +1,82 @@
+// The OS calls of the platform layer, gathered in one table per backend (posix/, win32/).
+// Everything above this table is portable; tests replace single entries to inject failures
+// (disk full, access denied, a rename that fails) and restore the table afterwards.
+//
+// Paths are the library's UTF-16 strings; a backend converts them for its OS. Calls that can
+// fail return false (or an invalid handle) and store the OS error code in *error; the table's
+// errorMessage turns such a code into the system's text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "String.h"
+
+namespace rtl {
+
+using OsHandle = intptr_t;
+inline constexpr OsHandle kInvalidOsHandle = -1;
+
+enum class PathKind { None, File, Directory, Other };
+
+struct OsCalls {
+  const char* name;  // "posix", "win32"
+
+  // Files. openRead: existing file, read only. createWrite: create or truncate, write only.
+  OsHandle (*openRead)(const String& path, int* error);
+  OsHandle (*createWrite)(const String& path, int* error);
+  // Reads up to size bytes; answers the count (0 at the end) or -1 on failure.
+  int64_t (*read)(OsHandle file, void* buffer, size_t size, int* error);
+  bool (*write)(OsHandle file, const void* buffer, size_t size, int* error);
+  bool (*flush)(OsHandle file, int* error);  // to stable storage (fsync / FlushFileBuffers)
+  int64_t (*size)(OsHandle file, int* error);
+  void (*close)(OsHandle file);
+
+  // Names. rename replaces an existing file at `to` atomically where the OS allows it.
+  PathKind (*pathKind)(const String& path);
+  bool (*remove)(const String& path, int* error);
+  bool (*rename)(const String& from, const String& to, int* error);
+  bool (*makeDirectory)(const String& path, int* error);  // one level
+
+  // Advisory whole-file lock, held until unlock/close (used for the settings hive).
+  bool (*lock)(OsHandle file, int* error);
+  void (*unlock)(OsHandle file);
+  OsHandle (*openReadWrite)(const String& path, int* error);  // create when missing
+
+  String (*errorMessage)(int error);
+  // Full file name of the process's executable.
+  String (*executablePath)();
+  // Environment variable, false when unset.
+  bool (*getEnv)(const char* name, String* value);
+  // The user's home folder (POSIX) or profile folder; empty when unknown.
+  String (*homeDirectory)();
+
+  // Locale: the current user's decimal separator, and short date order/separator as a
+  // platform pattern such as "M/d/yyyy" (POSIX: from LC_NUMERIC and LC_TIME).
+  char16_t (*localeDecimalSeparator)();
+  String (*localeShortDateFormat)();
+
+  // Current local date and time as year, month, day, hour, minute, second.
+  void (*localNow)(int* year, int* month, int* day, int* hour, int* minute, int* second);
+};
+
+// The active table (the backend of this OS unless a test replaced it).
+const OsCalls& Os();
+// The backend's own table, never replaced.
+const OsCalls& NativeOs();
+// Replaces the active table; answers the previous one.
+OsCalls SetOs(const OsCalls& calls);
+
+// Restores the previous table when it goes out of scope (tests).
+class ScopedOs {
+ public:
+  explicit ScopedOs(const OsCalls& calls) : saved_(SetOs(calls)) {}
+  ~ScopedOs() { SetOs(saved_); }
+  ScopedOs(const ScopedOs&) = delete;
+  ScopedOs& operator=(const ScopedOs&) = delete;
+
+ private:
+  OsCalls saved_;
+};
+
+}  // namespace rtl

@@ -1,0 +1,26 @@
+// The library's string: UTF-16 code units, as the host's strings are. Widths, positions and
+// lengths always count code units. UTF-8 is used only at the OS boundary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+using String = std::u16string;
+using StringView = std::u16string_view;
+
+// UTF-8 <-> UTF-16. Malformed input never fails: each bad sequence decodes to U+FFFD, and a lone
+// surrogate encodes as U+FFFD.
+String Utf8ToString(std::string_view utf8);
+std::string StringToUtf8(StringView text);
+
+// Removes leading and trailing characters whose code is 32 or less.
+String Trim(StringView text);
+StringView TrimView(StringView text);
+
+// ASCII-only helpers for building texts from numbers and literals.
+String AsciiToString(std::string_view ascii);
+
+}  // namespace rtl

@@ -1,0 +1,32 @@
+// Plug-in contract: the import plug-in class. Positions 12 to 20, after those of TPlugin.
+#ifndef QOR_UNIT_PLUGIN_IMPORT_H
+#define QOR_UNIT_PLUGIN_IMPORT_H
+
+#include "Unit_ImportParams.h"
+#include "Unit_Plugin.h"
+
+class TPluginImport : public TPlugin {
+ public:
+  // 12-13. Number of field-map entries and of values per record.
+  virtual int32_t GetFieldCount() = 0;
+  virtual int32_t GetValueCount() = 0;
+  // 14. Number of records held from the last successful OpenSource.
+  virtual int32_t GetRecordCount() = 0;
+  // 15. Reserved for the host; answers 0.
+  virtual int32_t GetReservedImportValue() = 0;
+  // 16. Fills defaults, the named options (params->ParamList) and the field map.
+  virtual void GetDefaultParams(TImportParams* params) = 0;
+  // 17. Fills the field map only.
+  virtual void GetFieldMap(TImportParams* params) = 0;
+  // 18. Loads the source named by params->Folder and params->FileName; false on failure, the
+  //     reason then being GetErrorText.
+  virtual bool OpenSource(TImportParams* params) = 0;
+  // 19. Fills values[0..GetValueCount()) with the next record (the host owns the array and the
+  //     variants; the plug-in clears a variant before storing into it). False at the end of the
+  //     data (GetErrorText empty) or on a failed record (GetErrorText says why).
+  virtual bool ReadRecord(QorVariant* values) = 0;
+  // 20. Reserved for the host; does nothing.
+  virtual void ReservedImportNotify() = 0;
+};
+
+#endif

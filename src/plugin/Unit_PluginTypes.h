@@ -1,0 +1,137 @@
+// Plug-in contract: the plain types shared by every contract header.
+//
+// Text rules (stated once for the whole contract)
+// ------------------------------------------------
+// * Text passed INTO an operation or a callback is `const char16_t*`: UTF-16, zero-terminated,
+//   valid for the duration of the call only. A null pointer is the empty text.
+// * Text ANSWERED by an operation is assigned to a caller-owned `QorBStr` variable passed by
+//   pointer: the callee frees the variable's previous content with QorBStrFree and stores a
+//   newly allocated string (QorBStrAlloc), which the caller frees. The empty text is stored as
+//   the null pointer. Under Windows a QorBStr is an OLE BSTR (SysAllocStringLen/SysFreeString);
+//   elsewhere it has the same layout (32-bit byte length before the first code unit) and lives
+//   on the C heap, so host and library free each other's strings safely.
+// * Positions and widths always count UTF-16 code units.
+//
+// Failures
+// --------
+// A failure that an operation passes on to its caller is a C++ exception derived from
+// std::exception; what() gives the message as UTF-8. Hosts catch std::exception around every
+// contract call that the contract says may fail.
+#ifndef QOR_PLUGIN_TYPES_H
+#define QOR_PLUGIN_TYPES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <oleauto.h>
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// QorBStr: an owned, length-prefixed UTF-16 string.
+typedef char16_t* QorBStr;
+
+inline QorBStr QorBStrAlloc(const char16_t* chars, uint32_t length) {
+  if (length == 0) return nullptr;
+#ifdef _WIN32
+  return reinterpret_cast<QorBStr>(
+      SysAllocStringLen(reinterpret_cast<const OLECHAR*>(chars), static_cast<UINT>(length)));
+#else
+  auto* block = static_cast<unsigned char*>(std::malloc(sizeof(uint32_t) + (length + 1) * 2u));
+  if (!block) return nullptr;
+  const uint32_t bytes = length * 2u;
+  std::memcpy(block, &bytes, sizeof bytes);
+  auto* text = reinterpret_cast<char16_t*>(block + sizeof(uint32_t));
+  if (chars) std::memcpy(text, chars, bytes);
+  else std::memset(text, 0, bytes);
+  text[length] = 0;
+  return text;
+#endif
+}
+
+inline uint32_t QorBStrLength(const char16_t* s) {
+  if (!s) return 0;
+  uint32_t bytes;
+  std::memcpy(&bytes, reinterpret_cast<const unsigned char*>(s) - sizeof(uint32_t), sizeof bytes);
+  return bytes / 2u;
+}
+
+inline void QorBStrFree(QorBStr s) {
+  if (!s) return;
+#ifdef _WIN32
+  SysFreeString(reinterpret_cast<BSTR>(s));
+#else
+  std::free(reinterpret_cast<unsigned char*>(s) - sizeof(uint32_t));
+#endif
+}
+
+// Replaces *target with a new copy of chars[0..length): the assignment rule for answered text.
+inline void QorBStrAssign(QorBStr* target, const char16_t* chars, uint32_t length) {
+  QorBStr fresh = QorBStrAlloc(chars, length);
+  QorBStrFree(*target);
+  *target = fresh;
+}
+
+// ---------------------------------------------------------------------------------------------
+// QorVariant: a tagged value laid out as an OLE VARIANT (24 bytes on 64-bit targets).
+// A variant owns its string; QorVariantClear releases it. Dates are day numbers counted from
+// 30 December 1899, the fraction being the time of day.
+enum QorVarType : uint16_t {
+  qvtEmpty = 0,
+  qvtNull = 1,
+  qvtInteger = 3,  // int32
+  qvtDouble = 5,
+  qvtDate = 7,
+  qvtString = 8,  // QorBStr
+  qvtBoolean = 11,
+  qvtByte = 17,
+};
+
+struct QorVariant {
+  uint16_t vt;
+  uint16_t reserved1, reserved2, reserved3;
+  union {
+    int32_t intVal;
+    uint8_t byteVal;
+    double dblVal;  // qvtDouble and qvtDate
+    int16_t boolVal;  // 0 false, -1 true
+    QorBStr strVal;
+    void* padding[2];
+  };
+};
+static_assert(sizeof(QorVariant) == 8 + 2 * sizeof(void*), "QorVariant has the OLE VARIANT size");
+static_assert(offsetof(QorVariant, dblVal) == 8, "QorVariant payload starts at offset 8");
+
+inline void QorVariantInit(QorVariant* v) { std::memset(v, 0, sizeof *v); }
+
+inline void QorVariantClear(QorVariant* v) {
+  if (v->vt == qvtString) QorBStrFree(v->strVal);
+  QorVariantInit(v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Callbacks: a code pointer and the data pointer passed back as its first argument (the host's
+// receiving object). A plug-in calls a callback only when `code` is set, synchronously, on the
+// calling thread; a failure it raises travels up through the operation that fired it.
+class TPlugin;
+
+typedef void (*TPluginProgressProc)(void* data, int32_t position, int32_t total);
+typedef void (*TPluginMessageProc)(void* data, const char16_t* text);
+typedef void (*TPluginNotifyProc)(void* data, TPlugin* sender);
+
+struct TPluginProgressEvent {
+  TPluginProgressProc code;
+  void* data;
+};
+struct TPluginMessageEvent {
+  TPluginMessageProc code;
+  void* data;
+};
+struct TPluginNotifyEvent {
+  TPluginNotifyProc code;
+  void* data;
+};
+
+#endif
