@@ -1,0 +1,29 @@
+// Fixed-width billing columns: the width tables' type, the splitter and the two column fillers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "String.h"
+#include "StringList.h"
+
+namespace harbel {
+
+// One width per column, in column order.
+using TColumnWidths = std::vector<int32_t>;
+
+class TImportTxtUtils {
+ public:
+  TImportTxtUtils() = delete;
+
+  // Clears fields, then appends one field per width: the line's characters at that column (as
+  // far as the line reaches), with characters of code 32 or less trimmed from both ends.
+  static void SplitLine(rtl::StringView line, const TColumnWidths& widths, rtl::TStringList& fields);
+  // The value left-aligned in `width` columns: blanks appended, or cut on the right.
+  static rtl::String PadRight(rtl::StringView value, int32_t width);
+  // The value right-aligned in `width` columns: `fill` prepended (a space whatever `fill` is
+  // when the value is empty), or its last `width` characters.
+  static rtl::String PadLeft(rtl::StringView value, int32_t width, char16_t fill);
+};
+
+}  // namespace harbel
