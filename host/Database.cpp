@@ -1,0 +1,175 @@
+#include "Database.h"
+
+#include <utility>
+
+#include "Schema.h"
+
+namespace qorhost {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+  throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+}  // namespace
+
+Database::Database(const std::string& path) : path_(path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    std::string message =
+        "Cannot open database \"" + path + "\": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseError(message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  Execute("PRAGMA foreign_keys = ON");
+  Migrate();
+}
+
+Database::~Database() {
+  sqlite3_close(db_);
+}
+
+void Database::Execute(const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    throw DatabaseError(message);
+  }
+}
+
+Statement Database::Prepare(const std::string& sql) {
+  return Statement(db_, sql);
+}
+
+int64_t Database::LastInsertId() const {
+  return sqlite3_last_insert_rowid(db_);
+}
+
+int Database::Changes() const {
+  return sqlite3_changes(db_);
+}
+
+int Database::SchemaVersion() {
+  Statement s = Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+  return s.Step() ? static_cast<int>(s.ColumnInt(0)) : 0;
+}
+
+int Database::LatestSchemaVersion() {
+  return static_cast<int>(SchemaMigrations().size());
+}
+
+void Database::Migrate() {
+  Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  const std::vector<Migration>& migrations = SchemaMigrations();
+  int current = SchemaVersion();
+  if (current > LatestSchemaVersion())
+    throw DatabaseError("Database \"" + path_ + "\" has schema version " + std::to_string(current) +
+                        ", newer than this program knows (" +
+                        std::to_string(LatestSchemaVersion()) + ")");
+  for (int version = current + 1; version <= LatestSchemaVersion(); ++version) {
+    Transaction transaction(*this);
+    Execute(migrations[static_cast<size_t>(version - 1)].sql);
+    Statement record = Prepare("INSERT INTO schema_version (version) VALUES (?)");
+    record.BindInt(1, version);
+    record.Step();
+    transaction.Commit();
+  }
+}
+
+Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+      SQLITE_OK)
+    Fail(db, "Cannot prepare \"" + sql + "\"");
+}
+
+Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement& Statement::BindNull(int index) {
+  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) Fail(db_, "bind");
+  return *this;
+}
+
+Statement& Statement::BindInt(int index, int64_t value) {
+  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) Fail(db_, "bind");
+  return *this;
+}
+
+Statement& Statement::BindDouble(int index, double value) {
+  if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) Fail(db_, "bind");
+  return *this;
+}
+
+Statement& Statement::BindText(int index, const std::string& utf8) {
+  if (sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK)
+    Fail(db_, "bind");
+  return *this;
+}
+
+int Statement::ParameterIndex(const std::string& name) const {
+  return sqlite3_bind_parameter_index(stmt_, name.c_str());
+}
+
+bool Statement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  Fail(db_, "step");
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::ColumnCount() const {
+  return sqlite3_column_count(stmt_);
+}
+int Statement::ColumnType(int column) const {
+  return sqlite3_column_type(stmt_, column);
+}
+std::string Statement::ColumnName(int column) const {
+  return sqlite3_column_name(stmt_, column);
+}
+int64_t Statement::ColumnInt(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+double Statement::ColumnDouble(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
+
+std::string Statement::ColumnText(int column) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  return text ? std::string(reinterpret_cast<const char*>(text),
+                            static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+              : std::string();
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+  db_.Execute("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      db_.Execute("ROLLBACK");
+    } catch (...) {
+    }
+  }
+}
+
+void Transaction::Commit() {
+  db_.Execute("COMMIT");
+  done_ = true;
+}
+
+}  // namespace qorhost
