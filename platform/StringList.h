@@ -15,6 +15,8 @@ class TStringList {
   void Add(String s) { items_.push_back(std::move(s)); }
   void Clear() { items_.clear(); }
   void Reserve(size_t n) { items_.reserve(n); }
+  // Keeps the first n strings (with their storage), appending empty ones when short.
+  void Resize(size_t n) { items_.resize(n); }
   const std::vector<String>& Items() const { return items_; }
 
   void LoadFromFile(const String& fileName);  // replaces the contents only when loading succeeds

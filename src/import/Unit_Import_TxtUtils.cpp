@@ -1,0 +1,41 @@
+#include "Unit_Import_TxtUtils.h"
+
+namespace harbel {
+
+// The field list is resized rather than cleared so that its strings keep their storage from the
+// previous line: the import splits every line of a file into the same list.
+void TImportTxtUtils::SplitLine(rtl::StringView line, const TColumnWidths& widths,
+                                rtl::TStringList& fields) {
+  fields.Resize(widths.size());
+  size_t start = 0;
+  for (size_t column = 0; column < widths.size(); ++column) {
+    // A width of zero or less is an empty column that takes no room.
+    const size_t width = widths[column] > 0 ? static_cast<size_t>(widths[column]) : 0;
+    rtl::StringView piece;
+    if (start < line.size()) piece = line.substr(start, width);
+    fields[static_cast<int>(column)].assign(rtl::TrimView(piece));
+    start += width;
+  }
+}
+
+rtl::String TImportTxtUtils::PadRight(rtl::StringView value, int32_t width) {
+  if (width <= 0) return {};
+  const size_t columnWidth = static_cast<size_t>(width);
+  if (value.size() >= columnWidth) return rtl::String(value.substr(0, columnWidth));
+  rtl::String result(value);
+  result.append(columnWidth - value.size(), u' ');
+  return result;
+}
+
+rtl::String TImportTxtUtils::PadLeft(rtl::StringView value, int32_t width, char16_t fill) {
+  if (width <= 0) return {};
+  const size_t columnWidth = static_cast<size_t>(width);
+  if (value.size() >= columnWidth) return rtl::String(value.substr(value.size() - columnWidth));
+  // An empty column is left blank rather than filled with zeros.
+  if (value.empty()) fill = u' ';
+  rtl::String result(columnWidth - value.size(), fill);
+  result.append(value);
+  return result;
+}
+
+}  // namespace harbel
