@@ -1,6 +1,7 @@
 // The POSIX dialog backend: a terminal stands in for message boxes and the save dialog.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
