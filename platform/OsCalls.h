@@ -58,6 +58,9 @@ struct OsCalls {
 
   // Current local date and time as year, month, day, hour, minute, second.
   void (*localNow)(int* year, int* month, int* day, int* hour, int* minute, int* second);
+
+  // Reads up to size bytes at offset, leaving the file position alone; answers as read does.
+  int64_t (*readAt)(OsHandle file, uint64_t offset, void* buffer, size_t size, int* error);
 };
 
 // The active table (the backend of this OS unless a test replaced it).

@@ -197,6 +197,15 @@ void LocalNow(int* year, int* month, int* day, int* hour, int* minute, int* seco
   *second = local.tm_sec;
 }
 
+int64_t ReadAt(OsHandle file, uint64_t offset, void* buffer, size_t size, int* error) {
+  ssize_t count;
+  do {
+    count = ::pread(static_cast<int>(file), buffer, size, static_cast<off_t>(offset));
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) *error = errno;
+  return count;
+}
+
 const OsCalls kPosixOsCalls = {
     "posix",
     OpenRead,
@@ -220,6 +229,7 @@ const OsCalls kPosixOsCalls = {
     posix::LocaleDecimalSeparator,
     posix::LocaleShortDateFormat,
     LocalNow,
+    ReadAt,
 };
 
 }  // namespace
