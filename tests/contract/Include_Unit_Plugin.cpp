@@ -1,0 +1,3 @@
+// Compiles Unit_Plugin.h on its own, twice: it must include what it uses and guard itself.
+#include "Unit_Plugin.h"
+#include "Unit_Plugin.h"

@@ -1,0 +1,3 @@
+// Compiles Unit_PluginTypes.h on its own, twice: it must include what it uses and guard itself.
+#include "Unit_PluginTypes.h"
+#include "Unit_PluginTypes.h"
