@@ -1,0 +1,215 @@
+#include "TextFile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "CodePage.h"
+#include "Exception.h"
+#include "OsCalls.h"
+#include "Utf8.h"
+
+namespace rtl {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+// Reads and writes go to the OS in pieces of at most these sizes.
+constexpr size_t kReadPiece = size_t{16} << 20;
+constexpr size_t kWriteChunk = size_t{1} << 20;
+
+// Closes a handle on every path out of a scope.
+class HandleGuard {
+ public:
+  explicit HandleGuard(OsHandle handle) : handle_(handle) {}
+  ~HandleGuard() { Os().close(handle_); }
+  HandleGuard(const HandleGuard&) = delete;
+  HandleGuard& operator=(const HandleGuard&) = delete;
+
+ private:
+  OsHandle handle_;
+};
+
+[[noreturn]] void ThrowOpenError(const String& fileName, int error) {
+  throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + Os().errorMessage(error));
+}
+
+[[noreturn]] void ThrowWriteError(int error) {
+  throw EWriteError(u"Stream write error. " + Os().errorMessage(error));
+}
+
+struct EncodingMark {
+  TextEncoding encoding;
+  size_t length;
+};
+
+EncodingMark DetectEncoding(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE")) return {TextEncoding::Utf16LE, 2};
+  if (bytes.starts_with("\xFE\xFF")) return {TextEncoding::Utf16BE, 2};
+  if (bytes.starts_with("\xEF\xBB\xBF")) return {TextEncoding::Utf8, 3};
+  return {TextEncoding::Ansi, 0};
+}
+
+// Calls onLine(start, end) with the byte range of each line's text. `unit` reads the code unit
+// at a byte offset and `width` is its size in bytes; trailing bytes too few for a whole unit
+// belong to the last line.
+template <typename ReadUnit, typename OnLine>
+void ForEachLine(std::string_view bytes, size_t textStart, size_t width, ReadUnit unit,
+                 OnLine onLine) {
+  const size_t end = bytes.size();
+  const size_t unitsEnd = end - (end - textStart) % width;
+  size_t lineStart = textStart;
+  size_t i = textStart;
+  while (i < unitsEnd) {
+    const char16_t c = unit(i);
+    if (c != u'\r' && c != u'\n') {
+      i += width;
+      continue;
+    }
+    onLine(lineStart, i);
+    i += width;
+    if (c == u'\r' && i < unitsEnd && unit(i) == u'\n') i += width;
+    lineStart = i;
+  }
+  if (lineStart < end) onLine(lineStart, end);
+}
+
+template <typename OnLine>
+void ForEachLine(std::string_view bytes, EncodingMark mark, OnLine onLine) {
+  const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  switch (mark.encoding) {
+    case TextEncoding::Ansi:
+    case TextEncoding::Utf8:
+      ForEachLine(bytes, mark.length, 1, byteAt, onLine);
+      break;
+    case TextEncoding::Utf16LE:
+      ForEachLine(
+          bytes, mark.length, 2,
+          [&](size_t i) { return static_cast<char16_t>(byteAt(i) | byteAt(i + 1) << 8); }, onLine);
+      break;
+    case TextEncoding::Utf16BE:
+      ForEachLine(
+          bytes, mark.length, 2,
+          [&](size_t i) { return static_cast<char16_t>(byteAt(i) << 8 | byteAt(i + 1)); }, onLine);
+      break;
+  }
+}
+
+void AppendUtf16(std::string_view bytes, bool bigEndian, String& out) {
+  const size_t units = bytes.size() / 2;
+  const size_t start = out.size();
+  out.resize(start + units + bytes.size() % 2);
+  char16_t* target = out.data() + start;
+  if (bigEndian == (std::endian::native == std::endian::big)) {
+    std::memcpy(target, bytes.data(), units * 2);
+  } else {
+    for (size_t k = 0; k < units; ++k) {
+      const auto high = static_cast<unsigned char>(bytes[2 * k]);
+      const auto low = static_cast<unsigned char>(bytes[2 * k + 1]);
+      target[k] = static_cast<char16_t>(high << 8 | low);
+    }
+  }
+  if (bytes.size() % 2 != 0) target[units] = kReplacement;
+}
+
+}  // namespace
+
+TextLines TextLines::FromBytes(std::string bytes) {
+  TextLines text;
+  text.bytes_ = std::move(bytes);
+  const std::string_view view = text.bytes_;
+  const EncodingMark mark = DetectEncoding(view);
+  text.encoding_ = mark.encoding;
+
+  // Counting first lets the offset arrays be allocated once at their exact size.
+  size_t count = 0;
+  ForEachLine(view, mark, [&](size_t, size_t) { ++count; });
+  text.starts_.reserve(count);
+  text.ends_.reserve(count);
+  ForEachLine(view, mark, [&](size_t start, size_t end) {
+    text.starts_.push_back(start);
+    text.ends_.push_back(end);
+  });
+  return text;
+}
+
+TextLines TextLines::LoadFromFile(const String& fileName) {
+  return FromBytes(ReadFileBytes(fileName));
+}
+
+String TextLines::Line(size_t index) const {
+  String line;
+  LineInto(index, line);
+  return line;
+}
+
+void TextLines::LineInto(size_t index, String& out) const {
+  const size_t start = starts_.at(index);
+  const std::string_view bytes(bytes_.data() + start, ends_[index] - start);
+  out.clear();
+  switch (encoding_) {
+    case TextEncoding::Ansi:
+      AnsiCodePage::System().Decode(bytes, out);
+      break;
+    case TextEncoding::Utf8:
+      AppendUtf8(bytes, out);
+      break;
+    case TextEncoding::Utf16LE:
+      AppendUtf16(bytes, false, out);
+      break;
+    case TextEncoding::Utf16BE:
+      AppendUtf16(bytes, true, out);
+      break;
+  }
+}
+
+std::string ReadFileBytes(const String& fileName) {
+  int error = 0;
+  const OsHandle file = Os().openRead(fileName, &error);
+  if (file == kInvalidOsHandle) ThrowOpenError(fileName, error);
+  HandleGuard guard(file);
+
+  const int64_t expected = Os().size(file, &error);
+  if (expected < 0) ThrowOpenError(fileName, error);
+
+  // Read straight into a buffer of the file's size; grow only if the file grew meanwhile.
+  std::string bytes(static_cast<size_t>(expected), '\0');
+  size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size())
+      bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 8, 4096));
+    const size_t piece = std::min(bytes.size() - filled, kReadPiece);
+    const int64_t count = Os().read(file, bytes.data() + filled, piece, &error);
+    if (count < 0) ThrowOpenError(fileName, error);
+    if (count == 0) break;
+    filled += static_cast<size_t>(count);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+void SaveLinesToFile(const std::vector<String>& lines, const String& fileName, bool flushToDisk) {
+  int error = 0;
+  const OsHandle file = Os().createWrite(fileName, &error);
+  if (file == kInvalidOsHandle) {
+    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + Os().errorMessage(error));
+  }
+  HandleGuard guard(file);
+
+  const AnsiCodePage& codePage = AnsiCodePage::System();
+  std::string chunk;
+  chunk.reserve(kWriteChunk + 4096);
+  const auto writeChunk = [&] {
+    if (!Os().write(file, chunk.data(), chunk.size(), &error)) ThrowWriteError(error);
+    chunk.clear();
+  };
+  for (const String& line : lines) {
+    codePage.Encode(line, chunk);
+    chunk += "\r\n";
+    if (chunk.size() >= kWriteChunk) writeChunk();
+  }
+  if (!chunk.empty()) writeChunk();
+  if (flushToDisk && !Os().flush(file, &error)) ThrowWriteError(error);
+}
+
+}  // namespace rtl
