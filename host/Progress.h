@@ -1,0 +1,55 @@
+// A one-line progress display for long runs on a terminal: a bar with the percentage when the
+// total is known, else a counter; the rate in records per second and the latest message. It is
+// redrawn in place at most ten times a second however often it is updated, so a run can update
+// it for every record.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qorhost {
+
+// True when the stream is an interactive terminal (progress is drawn only there).
+bool IsTerminal(std::FILE* stream);
+
+class ProgressDisplay {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using NowFunction = std::function<Clock::time_point()>;
+
+  static constexpr std::chrono::milliseconds kRedrawInterval{100};
+
+  // total 0 means unknown. width is the terminal's width in columns (the line is cut to fit).
+  ProgressDisplay(std::FILE* out, int64_t total, int width = 80, NowFunction now = Clock::now);
+
+  // Records `done` records so far and the latest message (UTF-8); redraws when the last drawing
+  // is at least kRedrawInterval old.
+  void Update(int64_t done, std::string_view message = {});
+  // Draws the final state and ends the line.
+  void Finish();
+
+  // The line as it would be drawn now (without the carriage return).
+  std::string Render() const;
+
+ private:
+  void Draw();
+
+  std::FILE* out_;
+  int64_t total_;
+  int width_;
+  NowFunction now_;
+  Clock::time_point started_;
+  Clock::time_point lastDrawn_;
+  bool drawnOnce_ = false;
+  int64_t done_ = 0;
+  std::string message_;
+};
+
+// The terminal's width from the COLUMNS environment variable, else 80.
+int TerminalWidth();
+
+}  // namespace qorhost

@@ -1,0 +1,149 @@
+#include "SiteStore.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Database.h"
+
+namespace qorhost {
+
+namespace {
+
+// The columns of table `sites` that hold site fields, in display order.
+const std::vector<std::string>& SiteColumns() {
+  static const std::vector<std::string> columns = {
+      "SITE",    "SBH_SERIALNO", "STREET",   "STREETNO1", "STREETNO2",   "CSTNAME",
+      "SITELCT", "ADC_VALF",     "SBH_VALF", "SBH_UNT",   "AMR_SERIALNO"};
+  return columns;
+}
+
+bool IsSiteColumn(const std::string& name) {
+  const std::vector<std::string>& columns = SiteColumns();
+  return std::find(columns.begin(), columns.end(), name) != columns.end();
+}
+
+void Bind(Statement& statement, int index, const SiteValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value))
+    statement.BindText(index, *text);
+  else if (const auto* real = std::get_if<double>(&value))
+    statement.BindDouble(index, *real);
+  else if (const auto* whole = std::get_if<int64_t>(&value))
+    statement.BindInt(index, *whole);
+  else
+    statement.BindNull(index);
+}
+
+SiteValue ColumnValue(const Statement& statement, int column) {
+  switch (statement.ColumnType(column)) {
+    case SQLITE_INTEGER:
+      return statement.ColumnInt(column);
+    case SQLITE_FLOAT:
+      return statement.ColumnDouble(column);
+    case SQLITE_NULL:
+      return std::monostate{};
+    default:
+      return statement.ColumnText(column);
+  }
+}
+
+std::string Join(const std::vector<std::string>& items, const std::string& itemSuffix) {
+  std::string joined;
+  for (const std::string& item : items) {
+    if (!joined.empty()) joined += ", ";
+    joined += item + itemSuffix;
+  }
+  return joined;
+}
+
+class SqliteSiteImport : public SiteImport {
+ public:
+  SqliteSiteImport(Database& database, const std::vector<std::string>& fields,
+                   const SiteMatchRule& rule)
+      : transaction_(database),
+        database_(database),
+        insert_(database.Prepare("INSERT INTO sites (" + Join(fields, "") + ") VALUES (" +
+                                 Join(std::vector<std::string>(fields.size(), "?"), "") + ")")) {
+    if (!rule.updateExisting) return;
+    const auto source = std::find(fields.begin(), fields.end(), rule.sourceField);
+    sourceIndex_ = static_cast<size_t>(source - fields.begin());
+    update_.emplace(database.Prepare("UPDATE sites SET " + Join(fields, " = ?") + " WHERE " +
+                                     rule.targetField + " = ?"));
+  }
+
+  SiteStoreResult Store(const std::vector<SiteValue>& values) override {
+    if (update_) {
+      for (size_t i = 0; i < values.size(); ++i) Bind(*update_, static_cast<int>(i + 1), values[i]);
+      Bind(*update_, static_cast<int>(values.size() + 1), values[sourceIndex_]);
+      update_->Step();
+      update_->Reset();
+      if (database_.Changes() > 0) return SiteStoreResult::Updated;
+    }
+    for (size_t i = 0; i < values.size(); ++i) Bind(insert_, static_cast<int>(i + 1), values[i]);
+    insert_.Step();
+    insert_.Reset();
+    return SiteStoreResult::Inserted;
+  }
+
+  void Commit() override { transaction_.Commit(); }
+
+ private:
+  // Declared first, so that it ends (rolled back unless committed) after the statements are gone.
+  Transaction transaction_;
+  Database& database_;
+  Statement insert_;
+  std::optional<Statement> update_;
+  size_t sourceIndex_ = 0;
+};
+
+class SqliteSiteStore : public SiteStore {
+ public:
+  explicit SqliteSiteStore(Database& database) : database_(database) {}
+
+  const std::vector<std::string>& FieldNames() const override { return SiteColumns(); }
+
+  std::unique_ptr<SiteImport> BeginImport(const std::vector<std::string>& fields,
+                                          const SiteMatchRule& rule) override {
+    if (fields.empty()) throw std::runtime_error("No site fields to import");
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (!IsSiteColumn(fields[i]))
+        throw std::runtime_error("Unknown site field '" + fields[i] + "'");
+      if (std::find(fields.begin(), fields.begin() + static_cast<long>(i), fields[i]) !=
+          fields.begin() + static_cast<long>(i))
+        throw std::runtime_error("Site field '" + fields[i] + "' is mapped twice");
+    }
+    if (rule.updateExisting) {
+      if (std::find(fields.begin(), fields.end(), rule.sourceField) == fields.end())
+        throw std::runtime_error("Search field '" + rule.sourceField + "' is not imported");
+      if (!IsSiteColumn(rule.targetField))
+        throw std::runtime_error("Unknown site field '" + rule.targetField + "'");
+    }
+    return std::make_unique<SqliteSiteImport>(database_, fields, rule);
+  }
+
+  SiteTable List(std::optional<int64_t> limit) override {
+    SiteTable table;
+    table.columns = SiteColumns();
+    Statement count = database_.Prepare("SELECT COUNT(*) FROM sites");
+    if (count.Step()) table.totalCount = count.ColumnInt(0);
+    Statement select =
+        database_.Prepare("SELECT " + Join(table.columns, "") + " FROM sites ORDER BY id LIMIT ?");
+    select.BindInt(1, limit.value_or(-1));  // a negative limit is no limit
+    while (select.Step()) {
+      std::vector<SiteValue>& row = table.rows.emplace_back();
+      for (int column = 0; column < select.ColumnCount(); ++column)
+        row.push_back(ColumnValue(select, column));
+    }
+    return table;
+  }
+
+ private:
+  Database& database_;
+};
+
+}  // namespace
+
+std::unique_ptr<SiteStore> MakeSqliteSiteStore(Database& database) {
+  return std::make_unique<SqliteSiteStore>(database);
+}
+
+}  // namespace qorhost
