@@ -61,6 +61,10 @@ struct OsCalls {
 
   // Reads up to size bytes at offset, leaving the file position alone; answers as read does.
   int64_t (*readAt)(OsHandle file, uint64_t offset, void* buffer, size_t size, int* error);
+
+  // Gives the existing file a second name (a hard link); fails when `to` exists or the file
+  // system has no hard links.
+  bool (*hardLink)(const String& existing, const String& to, int* error);
 };
 
 // The active table (the backend of this OS unless a test replaced it).

@@ -206,6 +206,12 @@ int64_t ReadAt(OsHandle file, uint64_t offset, void* buffer, size_t size, int* e
   return count;
 }
 
+bool HardLink(const String& existing, const String& to, int* error) {
+  if (::link(NativePath(existing).c_str(), NativePath(to).c_str()) == 0) return true;
+  *error = errno;
+  return false;
+}
+
 const OsCalls kPosixOsCalls = {
     "posix",
     OpenRead,
@@ -230,6 +236,7 @@ const OsCalls kPosixOsCalls = {
     posix::LocaleShortDateFormat,
     LocalNow,
     ReadAt,
+    HardLink,
 };
 
 }  // namespace
