@@ -52,37 +52,23 @@ class UserLocale {
   locale_t locale_ = static_cast<locale_t>(0);
 };
 
-// Appends the platform token for one strftime conversion; false when the conversion is not a
-// date part.
-bool AppendDateToken(char conversion, String& pattern) {
-  switch (conversion) {
-    case 'd':
-      pattern += u"dd";
-      return true;
-    case 'e':
-      pattern += u"d";
-      return true;
-    case 'm':
-      pattern += u"MM";
-      return true;
-    case 'Y':
-      pattern += u"yyyy";
-      return true;
-    case 'y':
-      pattern += u"yy";
-      return true;
-    case 'D':
-      pattern += u"MM/dd/yy";
-      return true;
-    case 'F':
-      pattern += u"yyyy-MM-dd";
-      return true;
-    default:
-      return false;
-  }
+// The platform's token for each strftime conversion of a date part.
+struct DateConversion {
+  char conversion;
+  const char16_t* token;
+};
+constexpr DateConversion kDateConversions[] = {
+    {'d', u"dd"}, {'e', u"d"},        {'m', u"MM"},         {'Y', u"yyyy"},
+    {'y', u"yy"}, {'D', u"MM/dd/yy"}, {'F', u"yyyy-MM-dd"},
+};
+
+bool HasDayMonthAndYear(StringView pattern) {
+  auto has = [&](char16_t letter) { return pattern.find(letter) != StringView::npos; };
+  return has(u'd') && has(u'M') && has(u'y');
 }
 
-// Turns a strftime date pattern such as "%d.%m.%Y" into the platform's "dd.MM.yyyy".
+}  // namespace
+
 String ShortDateFormatFromStrftime(std::string_view format) {
   String pattern;
   std::string literal;  // UTF-8 text between conversions
@@ -110,21 +96,18 @@ String ShortDateFormatFromStrftime(std::string_view format) {
       pattern += u"d";
     } else if (unpadded && conversion == 'm') {
       pattern += u"M";
-    } else if (!AppendDateToken(conversion, pattern) && conversion == '%') {
+    } else if (conversion == '%') {
       pattern += u'%';
+    } else {
+      for (const DateConversion& known : kDateConversions) {
+        if (known.conversion == conversion) pattern += known.token;
+      }
     }
     i = j;
   }
   flushLiteral();
   return pattern;
 }
-
-bool HasDayMonthAndYear(StringView pattern) {
-  auto has = [&](char16_t letter) { return pattern.find(letter) != StringView::npos; };
-  return has(u'd') && has(u'M') && has(u'y');
-}
-
-}  // namespace
 
 char16_t LocaleDecimalSeparator() {
   UserLocale locale(LC_NUMERIC_MASK, "LC_NUMERIC");
