@@ -13,8 +13,11 @@ namespace {
 constexpr int kFirstCodePage = 1250;
 constexpr int kLastCodePage = 1258;
 constexpr int kDefaultCodePage = 1252;
-// Every character of the supported code pages lies below this.
+// The reverse table covers the characters below this; above it the code pages hold only
+// private-use characters (for bytes they leave undefined), which are found by a search.
 constexpr char16_t kReverseLimit = 0x2200;
+constexpr char16_t kPrivateUseFirst = 0xE000;
+constexpr char16_t kPrivateUseLast = 0xF8FF;
 
 using CodePageSet = std::array<AnsiCodePage, kLastCodePage - kFirstCodePage + 1>;
 
@@ -38,6 +41,16 @@ int ConfiguredCodePage() {
     number = number * 10 + (c - u'0');
   }
   return AnsiCodePage::Get(number) ? number : kDefaultCodePage;
+}
+
+// The byte of a character at 0x80 or above, or 0 when the code page cannot hold it.
+char HighByte(const char16_t* toUnicode, const std::string& fromUnicodeHigh, char16_t c) {
+  if (c < kReverseLimit) return fromUnicodeHigh[c - 0x80];
+  if (c < kPrivateUseFirst || c > kPrivateUseLast) return '\0';
+  for (int b = 0x80; b < 0x100; ++b) {
+    if (toUnicode[b] == c) return static_cast<char>(b);
+  }
+  return '\0';
 }
 
 std::atomic<const AnsiCodePage*>& SystemCodePage() {
@@ -87,7 +100,7 @@ String AnsiCodePage::Decode(std::string_view bytes) const {
 }
 
 bool AnsiCodePage::CanEncode(char16_t c) const {
-  return c < 0x80 || (c < kReverseLimit && fromUnicodeHigh_[c - 0x80] != '\0');
+  return c < 0x80 || HighByte(toUnicode_, fromUnicodeHigh_, c) != '\0';
 }
 
 void AnsiCodePage::Encode(StringView text, std::string& out) const {
@@ -98,7 +111,7 @@ void AnsiCodePage::Encode(StringView text, std::string& out) const {
     if (c < 0x80) {
       *target++ = static_cast<char>(c);
     } else {
-      const char b = c < kReverseLimit ? fromUnicodeHigh_[c - 0x80] : '\0';
+      const char b = HighByte(toUnicode_, fromUnicodeHigh_, c);
       *target++ = b != '\0' ? b : '?';
     }
   }

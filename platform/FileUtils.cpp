@@ -46,12 +46,14 @@ bool DirectoryExists(const String& dirName) {
 
 bool DeleteFile(const String& fileName) {
   int error = 0;
-  return Remember(Os().remove(fileName, &error), error);
+  const bool deleted = Os().remove(fileName, &error);
+  return Remember(deleted, error);
 }
 
 bool RenameFile(const String& from, const String& to) {
   int error = 0;
-  return Remember(Os().rename(from, to, &error), error);
+  const bool renamed = Os().rename(from, to, &error);
+  return Remember(renamed, error);
 }
 
 bool ForceDirectories(const String& dirName) {
@@ -63,7 +65,8 @@ bool ForceDirectories(const String& dirName) {
   int error = 0;
   if (Os().makeDirectory(dir, &error)) return true;
   // Another process may have created it meanwhile.
-  return Remember(DirectoryExists(dir), error);
+  const bool exists = DirectoryExists(dir);
+  return Remember(exists, error);
 }
 
 String IncludeTrailingPathDelimiter(const String& path) {

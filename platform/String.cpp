@@ -40,39 +40,40 @@ size_t SequenceLength(std::string_view s, size_t i) {
   return length;
 }
 
-void AppendCodePoint(char32_t c, String& out) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  }
-}
-
 }  // namespace
 
+// Every byte yields at most one UTF-16 unit (a four-byte sequence yields two), so the output
+// is sized once for the worst case and cut back at the end.
 void AppendUtf8(std::string_view utf8, String& out) {
-  out.reserve(out.size() + utf8.size());
+  const size_t start = out.size();
+  out.resize(start + utf8.size());
+  char16_t* target = out.data() + start;
   size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     if (lead < 0x80) {
-      out.push_back(lead);
+      *target++ = lead;
       ++i;
       continue;
     }
     const size_t length = SequenceLength(utf8, i);
     if (length == 0) {
-      out.push_back(kReplacement);
+      *target++ = kReplacement;
       ++i;
       continue;
     }
     char32_t c = lead & (0xFF >> (length + 1));
     for (size_t k = 1; k < length; ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
-    AppendCodePoint(c, out);
+    if (c < 0x10000) {
+      *target++ = static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      *target++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *target++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
     i += length;
   }
+  out.resize(static_cast<size_t>(target - out.data()));
 }
 
 String Utf8ToString(std::string_view utf8) {

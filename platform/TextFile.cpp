@@ -50,25 +50,45 @@ EncodingMark DetectEncoding(std::string_view bytes) {
   return {TextEncoding::Ansi, 0};
 }
 
-// Calls onLine(start, end) with the byte range of each line's text. `unit` reads the code unit
-// at a byte offset and `width` is its size in bytes; trailing bytes too few for a whole unit
-// belong to the last line.
-template <typename ReadUnit, typename OnLine>
-void ForEachLine(std::string_view bytes, size_t textStart, size_t width, ReadUnit unit,
-                 OnLine onLine) {
+// Calls onLine(start, end) with the byte range of each line's text, for the single-byte and
+// UTF-8 encodings, where CR and LF are single bytes that never occur inside a character. The
+// breaks are found with memchr, which is much faster than a byte loop on large files.
+template <typename OnLine>
+void ForEachByteLine(std::string_view bytes, size_t textStart, OnLine onLine) {
   const size_t end = bytes.size();
-  const size_t unitsEnd = end - (end - textStart) % width;
+  const auto find = [&](char c, size_t from) {
+    const void* hit = std::memchr(bytes.data() + from, c, end - from);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes.data()) : end;
+  };
+  size_t nextCr = find('\r', textStart);
+  size_t nextLf = find('\n', textStart);
+  size_t lineStart = textStart;
+  for (;;) {
+    const size_t lineBreak = std::min(nextCr, nextLf);
+    if (lineBreak == end) break;
+    onLine(lineStart, lineBreak);
+    lineStart = lineBreak + 1;
+    if (bytes[lineBreak] == '\r' && lineStart < end && bytes[lineStart] == '\n') ++lineStart;
+    if (nextCr < lineStart) nextCr = find('\r', lineStart);
+    if (nextLf < lineStart) nextLf = find('\n', lineStart);
+  }
+  if (lineStart < end) onLine(lineStart, end);
+}
+
+// The same for UTF-16, whose code units `unit` reads at a byte offset; an odd trailing byte
+// belongs to the last line.
+template <typename ReadUnit, typename OnLine>
+void ForEachUtf16Line(std::string_view bytes, size_t textStart, ReadUnit unit, OnLine onLine) {
+  const size_t end = bytes.size();
+  const size_t unitsEnd = end - (end - textStart) % 2;
   size_t lineStart = textStart;
   size_t i = textStart;
   while (i < unitsEnd) {
     const char16_t c = unit(i);
-    if (c != u'\r' && c != u'\n') {
-      i += width;
-      continue;
-    }
-    onLine(lineStart, i);
-    i += width;
-    if (c == u'\r' && i < unitsEnd && unit(i) == u'\n') i += width;
+    i += 2;
+    if (c != u'\r' && c != u'\n') continue;
+    onLine(lineStart, i - 2);
+    if (c == u'\r' && i < unitsEnd && unit(i) == u'\n') i += 2;
     lineStart = i;
   }
   if (lineStart < end) onLine(lineStart, end);
@@ -80,16 +100,16 @@ void ForEachLine(std::string_view bytes, EncodingMark mark, OnLine onLine) {
   switch (mark.encoding) {
     case TextEncoding::Ansi:
     case TextEncoding::Utf8:
-      ForEachLine(bytes, mark.length, 1, byteAt, onLine);
+      ForEachByteLine(bytes, mark.length, onLine);
       break;
     case TextEncoding::Utf16LE:
-      ForEachLine(
-          bytes, mark.length, 2,
+      ForEachUtf16Line(
+          bytes, mark.length,
           [&](size_t i) { return static_cast<char16_t>(byteAt(i) | byteAt(i + 1) << 8); }, onLine);
       break;
     case TextEncoding::Utf16BE:
-      ForEachLine(
-          bytes, mark.length, 2,
+      ForEachUtf16Line(
+          bytes, mark.length,
           [&](size_t i) { return static_cast<char16_t>(byteAt(i) << 8 | byteAt(i + 1)); }, onLine);
       break;
   }
