@@ -1,0 +1,56 @@
+// One billing line from one record of the readings dataset: the record's values list (16 column
+// texts, numbered as the billing columns) and the 223-character line built from it.
+#pragma once
+
+#include <array>
+
+#include "String.h"
+#include "StringList.h"
+#include "Unit_DataSet.h"
+#include "Unit_Export_DataSetFields.h"
+
+namespace harbel {
+
+// The dataset fields a billing line is made of, in the order they are bound.
+inline constexpr int kBillingFieldCount = 11;
+extern const std::array<const char16_t*, kBillingFieldCount> kBillingFieldNames;
+
+// Columns of the values list (the billing file's column numbers).
+inline constexpr int kValuesCount = 16;
+enum BillingColumn : int {
+  colSite = 0,
+  colSerialNo = 1,
+  colStreet = 3,
+  colStreetNo1 = 4,
+  colStreetNo2 = 5,
+  colCustomerName = 6,
+  colLocation = 7,
+  colAdcValue = 8,
+  colPreviousReading = 9,
+  colNewReading = 10,
+  colConsumption = 11,
+  colReadingDate = 13,
+};
+
+// The billing fields of a readings dataset, bound by name, read record by record.
+class TBillingRecord {
+ public:
+  // Looks the fields up in binding order; EDatabaseError for the first one missing.
+  void Bind(TDataSet& dataSet);
+
+  // Replaces columns 0, 1, 3-11 and 13 of values (16 strings) from the dataset's current record;
+  // the other columns are left alone. The readings are converted before any column is written,
+  // so a reading that is no number (EVariantTypeCastError) leaves values unchanged.
+  void FillColumns(rtl::TStringList& values);
+
+ private:
+  std::array<TField*, kBillingFieldCount> fields_{};
+  std::array<TFieldValue, kBillingFieldCount> current_;
+};
+
+// The billing line of a values list into line (223 characters). Reads columns 0, 1, 3-11 and 13
+// and writes fixed texts in place of the others. A non-empty column 13 must be a date alone in
+// the locale's short date form; anything else raises EConvertError naming the text.
+void BuildBillingLine(const rtl::TStringList& values, rtl::String& line);
+
+}  // namespace harbel

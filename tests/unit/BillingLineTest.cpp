@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "Exception.h"
+#include "SysUtils.h"
+#include "Unit_Export_BillingLine.h"
+#include "platform/ScopedFormatSettings.h"
+#include "support/ReadingRows.h"
+
+namespace {
+
+using harbel::BuildBillingLine;
+using harbel::TBillingRecord;
+using testsupport::Cell;
+using testsupport::Reading;
+using testsupport::ReadingRow;
+
+class BillingLineTest : public ::testing::Test {
+ protected:
+  // A decimal comma and day-first dates, so locale forms are told apart from fixed ones.
+  rtl::ScopedFormatSettings locale_{rtl::Settings(u',', u"dd/mm/yyyy", u'.')};
+  rtl::TStringList values_;
+
+  BillingLineTest() { values_.Resize(harbel::kValuesCount); }
+
+  void Fill(const ReadingRow& row) {
+    auto dataSet = testsupport::ReadingsDataSet({row});
+    TBillingRecord record;
+    record.Bind(*dataSet);
+    dataSet->First();
+    record.FillColumns(values_);
+  }
+
+  std::u16string LineOf(const ReadingRow& row) {
+    Fill(row);
+    std::u16string line;
+    BuildBillingLine(values_, line);
+    return line;
+  }
+
+  // Characters first..first+count-1 (1-based) of the line of row.
+  std::u16string Piece(const ReadingRow& row, size_t first, size_t count) {
+    return LineOf(row).substr(first - 1, count);
+  }
+};
+
+TEST_F(BillingLineTest, TypicalReadingMakesTheWholeLine) {
+  const std::u16string expected =
+      std::u16string(u"ABCDEFGHIJKL") + u"12345678" + std::u16string(16, u' ') +
+      u"Hauptstrasse    " + u"0012" + u"00003" + u"Muller Hans" + std::u16string(16, u' ') +
+      u"Keller links" + std::u16string(28, u' ') + u"000007" + u"000100" + u"000123" + u"000023" +
+      u"0000000000005" + u"070710" + u"00000" + std::u16string(47, u' ');
+  ASSERT_EQ(expected.size(), 223u);
+  EXPECT_EQ(LineOf(Reading()), expected);
+}
+
+TEST_F(BillingLineTest, ReadingColumns) {
+  struct Case {
+    ReadingRow changes;
+    std::u16string adc, previous, next, consumption;  // values list
+    std::u16string fitted;                            // characters 129-152
+  };
+  const Case cases[] = {
+      {{}, u"7", u"100", u"123", u"23", u"000007000100000123000023"},
+      {{{u"VALF", Cell::Num(99.9)}}, u"7", u"100", u"99", u"0", u"000007000100000099000000"},
+      {{{u"VALF", Cell::None()}}, u"7", u"100", u"0", u"0", u"000007000100000000000000"},
+      {{{u"ADC_VALF", Cell::None()}, {u"SBH_VALF", Cell::None()}, {u"VALF", Cell::None()}},
+       u"0",
+       u"0",
+       u"0",
+       u"0",
+       u"000000000000000000000000"},
+      {{{u"SBH_VALF", Cell::None()}, {u"VALF", Cell::Num(1234567.0)}},
+       u"7",
+       u"0",
+       u"1234567",
+       u"1234567",
+       u"000007000000234567234567"},
+      {{{u"ADC_VALF", Cell::Num(-5.7)}}, u"-5", u"100", u"123", u"23", u"0000-5000100000123000023"},
+      // Readings delivered as text are numbers in the locale's form.
+      {{{u"SBH_VALF", Cell::Str(u"10,9")}, {u"VALF", Cell::Int(12)}},
+       u"7",
+       u"10",
+       u"12",
+       u"2",
+       u"000007000010000012000002"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string fitted = Piece(Reading(c.changes), 129, 24);
+    EXPECT_EQ(values_[harbel::colAdcValue], c.adc);
+    EXPECT_EQ(values_[harbel::colPreviousReading], c.previous);
+    EXPECT_EQ(values_[harbel::colNewReading], c.next);
+    EXPECT_EQ(values_[harbel::colConsumption], c.consumption);
+    EXPECT_EQ(fitted, c.fitted);
+  }
+}
+
+TEST_F(BillingLineTest, TextColumnsAreFittedToTheirWidths) {
+  struct Case {
+    const char16_t* field;
+    Cell value;
+    size_t first, width;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"SITE", Cell::Str(u"ABCDEFGHIJKL"), 1, 12, u"ABCDEFGHIJKL"},
+      {u"SITE", Cell::Str(u"ABCD-EFGH-IJKLMN"), 1, 12, u"ABCDEFGHIJKL"},
+      {u"SITE", Cell::Str(u"AB-CDEFGHIJKLMN"), 1, 12, u"AB-CDEFGHIJK"},
+      {u"SITE", Cell::Str(u"S-17"), 1, 12, u"S-17        "},
+      {u"SITE", Cell::None(), 1, 12, std::u16string(12, u' ')},
+      {u"SERIALNO", Cell::Str(u"4711"), 13, 8, u"00004711"},
+      {u"SERIALNO", Cell::None(), 13, 8, std::u16string(8, u' ')},
+      {u"STREETNO1", Cell::None(), 53, 4, u"    "},
+      {u"STREETNO1", Cell::Num(12.5), 53, 4, u"12,5"},
+      {u"STREETNO2", Cell::None(), 57, 5, u"     "},
+      {u"STREET", Cell::Str(u"Am Langen Weinberg"), 37, 16, u"Am Langen Weinbe"},
+      {u"STREET", Cell::None(), 37, 16, std::u16string(16, u' ')},
+      {u"CSTNAME", Cell::Str(u"Ida"), 62, 27, u"Ida" + std::u16string(24, u' ')},
+      {u"SITELCT", Cell::None(), 89, 40, std::u16string(40, u' ')},
+      {u"DT_RDT_DATE", Cell::None(), 166, 6, u"      "},
+      {u"DT_RDT_DATE", Cell::Day(36525), 166, 6, u"311299"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string line = LineOf(Reading({{c.field, c.value}}));
+    ASSERT_EQ(line.size(), 223u);
+    EXPECT_EQ(line.substr(c.first - 1, c.width), c.expected)
+        << rtl::StringToUtf8(c.field) << " " << rtl::StringToUtf8(c.value.text);
+    // The fixed columns do not depend on the record.
+    EXPECT_EQ(line.substr(20, 16), std::u16string(16, u' '));
+    EXPECT_EQ(line.substr(152, 13), u"0000000000005");
+    EXPECT_EQ(line.substr(171, 5), u"00000");
+    EXPECT_EQ(line.substr(176), std::u16string(47, u' '));
+  }
+}
+
+TEST_F(BillingLineTest, ValuesListHoldsTheUnfittedTextsAndLeavesTheFixedColumns) {
+  for (int column : {2, 12, 14, 15}) values_[column] = u"untouched";
+  Fill(Reading());
+  EXPECT_EQ(values_[harbel::colSite], u"ABCDEFGHIJKL");
+  EXPECT_EQ(values_[harbel::colStreetNo2], u"3");
+  EXPECT_EQ(values_[harbel::colPreviousReading], u"100");
+  EXPECT_EQ(values_[harbel::colReadingDate], u"07.07.2010");
+  for (int column : {2, 12, 14, 15}) EXPECT_EQ(values_[column], u"untouched");
+}
+
+TEST_F(BillingLineTest, DateWithTimeOfDayIsNoBillingDate) {
+  Fill(Reading({{u"DT_RDT_DATE", Cell::Day(testsupport::kJuly7th2010 + 0.4375)}}));
+  std::u16string line;
+  try {
+    BuildBillingLine(values_, line);
+    FAIL() << "no error";
+  } catch (const rtl::EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'07.07.2010 10:30:00' is not a valid date");
+  }
+}
+
+TEST_F(BillingLineTest, ReadingThatIsNoNumberLeavesTheValuesAsTheyWere) {
+  Fill(Reading());
+  const std::vector<std::u16string> before = values_.Items();
+  for (const char16_t* field : {u"ADC_VALF", u"SBH_VALF", u"VALF"}) {
+    try {
+      Fill(Reading({{u"SITE", Cell::Str(u"OTHER")}, {field, Cell::Str(u"abc")}}));
+      FAIL() << "no error";
+    } catch (const rtl::EVariantTypeCastError& e) {
+      EXPECT_EQ(e.Message(), u"Could not convert variant of type (String) into type (Double)");
+    }
+    EXPECT_EQ(values_.Items(), before);
+  }
+}
+
+TEST_F(BillingLineTest, BindingNamesTheFirstMissingField) {
+  std::vector<std::u16string> names = testsupport::BillingFieldNames();
+  names.pop_back();
+  auto dataSet = testsupport::ReadingsDataSet({Reading()}, names);
+  TBillingRecord record;
+  try {
+    record.Bind(*dataSet);
+    FAIL() << "no error";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), u"Field 'DT_RDT_DATE' not found");
+  }
+}
+
+}  // namespace
