@@ -192,12 +192,10 @@ std::string ReadFileBytes(const String& fileName) {
   const int64_t expected = Os().size(file, &error);
   if (expected < 0) ThrowOpenError(fileName, error);
 
-  // Read straight into a buffer of the file's size; grow only if the file grew meanwhile.
+  // Read straight into a buffer of the file's size, so that a large file needs no copy.
   std::string bytes(static_cast<size_t>(expected), '\0');
   size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size())
-      bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 8, 4096));
+  while (filled < bytes.size()) {
     const size_t piece = std::min(bytes.size() - filled, kReadPiece);
     const int64_t count = Os().read(file, bytes.data() + filled, piece, &error);
     if (count < 0) ThrowOpenError(fileName, error);
@@ -205,6 +203,16 @@ std::string ReadFileBytes(const String& fileName) {
     filled += static_cast<size_t>(count);
   }
   bytes.resize(filled);
+  // The file may have grown since its size was taken.
+  if (filled == static_cast<size_t>(expected)) {
+    char more[64 * 1024];
+    for (;;) {
+      const int64_t count = Os().read(file, more, sizeof more, &error);
+      if (count < 0) ThrowOpenError(fileName, error);
+      if (count == 0) break;
+      bytes.append(more, static_cast<size_t>(count));
+    }
+  }
   return bytes;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FileUtils.h"
+#include "OsCalls.h"
 #include "TempDir.h"
 
 namespace rtl {
@@ -81,6 +82,22 @@ TEST_F(FileOperations, DeleteAndRenameAnswerFalseAndKeepTheOsError) {
   EXPECT_FALSE(FileExists(dir_.Path("new.txt")));
   EXPECT_TRUE(DeleteFile(dir_.Path("old.txt")));
   EXPECT_FALSE(FileExists(dir_.Path("old.txt")));
+}
+
+TEST(NativeOsCalls, AnswerFactsOfTheProcess) {
+  const OsCalls& os = NativeOs();
+  const String executable = os.executablePath();
+  EXPECT_TRUE(FileExists(executable)) << testing::PrintToString(executable);
+  EXPECT_FALSE(ExtractFilePath(executable).empty());
+  String value = u"unchanged";
+  EXPECT_FALSE(os.getEnv("LHARBEL_TEST_SURELY_UNSET_VARIABLE", &value));
+  EXPECT_EQ(value, u"unchanged");
+  EXPECT_FALSE(os.homeDirectory().empty());
+  int year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1;
+  os.localNow(&year, &month, &day, &hour, &minute, &second);
+  EXPECT_GE(year, 2024);
+  EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31);
+  EXPECT_TRUE(hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second <= 60);
 }
 
 }  // namespace

@@ -181,8 +181,16 @@ TEST_F(TextFileTest, LoadErrorsNameTheFileAndTheReason) {
   }
 }
 
+TEST_F(TextFileTest, ReadsIntoABufferOfTheFileSize) {
+  const std::string content(100000, 'a');
+  dir_.WriteBytes("f.txt", content);
+  const std::string bytes = ReadFileBytes(dir_.Path("f.txt"));
+  EXPECT_EQ(bytes, content);
+  EXPECT_LE(bytes.capacity(), content.size() + 16);
+}
+
 TEST_F(TextFileTest, ReadsPastASizeThatWasTooSmallAndReportsReadFailures) {
-  std::string content(100000, 'a');
+  const std::string content(100000, 'a');
   dir_.WriteBytes("f.txt", content);
   OsCalls calls = Os();
   calls.size = [](OsHandle, int*) -> int64_t { return 3; };
