@@ -2,19 +2,32 @@
 
 namespace harbel {
 
+namespace {
+
+bool IsBlankOrControl(char16_t c) {
+  return c <= u' ';
+}
+
+}  // namespace
+
 // The field list is resized rather than cleared so that its strings keep their storage from the
 // previous line: the import splits every line of a file into the same list.
 void TImportTxtUtils::SplitLine(rtl::StringView line, const TColumnWidths& widths,
                                 rtl::TStringList& fields) {
   fields.Resize(widths.size());
+  const char16_t* const text = line.data();
+  // Column bounds are clamped to the line, so no sum of widths can overflow.
   size_t start = 0;
   for (size_t column = 0; column < widths.size(); ++column) {
     // A width of zero or less is an empty column that takes no room.
     const size_t width = widths[column] > 0 ? static_cast<size_t>(widths[column]) : 0;
-    rtl::StringView piece;
-    if (start < line.size()) piece = line.substr(start, width);
-    fields[static_cast<int>(column)].assign(rtl::TrimView(piece));
-    start += width;
+    const size_t end = width < line.size() - start ? start + width : line.size();
+    size_t first = start;
+    size_t last = end;
+    while (first < last && IsBlankOrControl(text[first])) ++first;
+    while (last > first && IsBlankOrControl(text[last - 1])) --last;
+    fields[static_cast<int>(column)].assign(text + first, last - first);
+    start = end;
   }
 }
 
