@@ -1,3 +1,5 @@
-// Compiles Unit_Plugin.h on its own, twice: it must include what it uses and guard itself.
+// Compiles Unit_Plugin.h on its own: it must include what it uses.
 #include "Unit_Plugin.h"
+
+// A second inclusion must be a no-op: the header guards itself.
 #include "Unit_Plugin.h"
