@@ -1,8 +1,22 @@
 #include "Application.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "Dialogs.h"
+#include "Exception.h"
+#include "forms/Form.h"
+
 namespace rtl {
+
+TApplication::TApplication() : TComponent(nullptr) {
+  SetName(u"Application");
+}
+
+TApplication::~TApplication() {
+  BeforeDestruction();
+  queue_.clear();
+}
 
 void TApplication::PostMessage(Message message) {
   queue_.push_back(std::move(message));
@@ -16,7 +30,38 @@ void TApplication::HandleMessage() {
   if (queue_.empty()) return;
   Message message = std::move(queue_.front());
   queue_.pop_front();
-  message();
+  RunHandler(message);
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  if (const auto* platformError = dynamic_cast<const Exception*>(&error)) {
+    ShowException(platformError->Message());
+  } else {
+    ShowException(Utf8ToString(error.what()));
+  }
+}
+
+void TApplication::RunHandler(const std::function<void()>& code) {
+  try {
+    code();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  }
+}
+
+TForm* TApplication::FindForm(uint64_t serial) const {
+  for (TForm* form : forms_) {
+    if (form->Serial() == serial) return form;
+  }
+  return nullptr;
+}
+
+void TApplication::AddForm(TForm* form) {
+  forms_.push_back(form);
+}
+
+void TApplication::RemoveForm(TForm* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
 }
 
 TApplication& Application() {

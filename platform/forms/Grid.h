@@ -1,0 +1,111 @@
+// A grid that shows table views of rows and typed columns. Values arrive as text and are kept
+// in the column's value type; a best fit sizes each column to its caption and the texts of the
+// first records.
+#pragma once
+
+#include <vector>
+
+#include "Variant.h"
+#include "forms/Control.h"
+
+namespace rtl {
+
+class TGridTableView;
+
+enum class TGridValueType { String, Float, Integer };
+
+class TGridColumn : public TComponent {
+ public:
+  using TComponent::TComponent;
+  const char* ClassName() const override { return "TGridColumn"; }
+
+  const String& Caption() const { return caption_; }
+  TGridValueType ValueType() const { return valueType_; }
+  TGridTableView* View() const { return view_; }
+  int Width() const { return width_; }
+  void SetWidth(int width);
+  int Index() const;
+
+  void SetProperty(const String& name, const TPropertyValue& value,
+                   TDefinitionContext& context) override;
+  void SetParentComponent(TComponent* parent) override;
+
+ protected:
+  void BeforeDestruction() override;
+
+ private:
+  String caption_;
+  TGridValueType valueType_ = TGridValueType::String;
+  TGridTableView* view_ = nullptr;
+  int width_ = 64;
+};
+
+class TGridTableView : public TComponent {
+ public:
+  using TComponent::TComponent;
+  const char* ClassName() const override { return "TGridTableView"; }
+
+  const std::vector<TGridColumn*>& Columns() const { return columns_; }
+  TGridColumn* ColumnByName(StringView name) const;
+
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  // Keeps the first count records, adding empty ones when short.
+  void SetRecordCount(int count);
+  // Adds an empty record at the end; answers its index.
+  int AppendRecord();
+  // Stores text in a column's value type: empty text as Null, numbers converted in the
+  // locale (EConvertError for text that is no number).
+  void SetValue(int record, const TGridColumn& column, const String& text);
+  const Variant& Value(int record, const TGridColumn& column) const;
+  String DisplayText(int record, const TGridColumn& column) const;
+
+  // Changes between BeginUpdate and the matching EndUpdate reach the backend as one change.
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+  bool Updating() const { return updateCount_ > 0; }
+  // Sizes every column to its caption and the texts of at most BestFitMaxRecordCount records.
+  void ApplyBestFit();
+  int BestFitMaxRecordCount() const { return bestFitMaxRecordCount_; }
+
+  void SetProperty(const String& name, const TPropertyValue& value,
+                   TDefinitionContext& context) override;
+  void DescribeState(std::vector<std::pair<String, String>>& state) const override;
+
+ protected:
+  bool IsPlainSetting(const String& name) const override;
+
+ private:
+  friend class TGridColumn;
+  void DataChanged();
+
+  std::vector<TGridColumn*> columns_;
+  std::vector<std::vector<Variant>> rows_;
+  int updateCount_ = 0;
+  bool changedInUpdate_ = false;
+  int bestFitMaxRecordCount_ = 0;  // 0: all records
+};
+
+// A level of the grid: the view it shows.
+class TGridLevel : public TComponent {
+ public:
+  using TComponent::TComponent;
+  const char* ClassName() const override { return "TGridLevel"; }
+  TGridTableView* GridView() const { return view_; }
+
+  void SetProperty(const String& name, const TPropertyValue& value,
+                   TDefinitionContext& context) override;
+
+ private:
+  TGridTableView* view_ = nullptr;
+};
+
+class TGrid : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  const char* ClassName() const override { return "TGrid"; }
+
+ protected:
+  bool IsPlainSetting(const String& name) const override;
+};
+
+}  // namespace rtl
