@@ -13,7 +13,7 @@ namespace rtl {
 
 inline constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
 
-class RegistryKeyHandle;  // backend's open key
+enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 
 // A registry object: one root, one current key.
 class TRegistry {
@@ -34,14 +34,22 @@ class TRegistry {
   String ReadString(const String& name);
   void WriteString(const String& name, const String& value);
   void WriteExpandString(const String& name, const String& value);
-  int32_t ReadInteger(const String& name);  // ERegistryException likewise
+  // A missing value raises ERegistryException "Failed to get data for '<name>'"; a value of
+  // another type "Invalid data type for '<name>'".
+  int32_t ReadInteger(const String& name);
   void WriteInteger(const String& name, int32_t value);
   bool DeleteValue(const String& name);
   bool DeleteKey(const String& key);
   std::vector<String> GetKeyNames();
   std::vector<String> GetValueNames();
+  // The type of a value of the current key; rdUnknown when it does not exist.
+  TRegDataType GetDataType(const String& name);
 
  protected:
+  // The path below the root that key names: absolute with a leading '\', else relative to the
+  // current key when one is open.
+  String AbsolutePath(const String& key) const;
+
   uint32_t access_;
   String currentPath_;
   bool open_ = false;
@@ -52,7 +60,13 @@ class TRegIniFile : public TRegistry {
  public:
   // Opens (and creates when missing) fileName below HKEY_CURRENT_USER.
   TRegIniFile(const String& fileName, uint32_t access = KEY_ALL_ACCESS);
+  using TRegistry::ReadString;
+  using TRegistry::WriteString;
+  // Default when the section or the value does not exist; a value of another type raises as
+  // TRegistry::ReadString does.
   String ReadString(const String& section, const String& ident, const String& defaultValue);
+  // Creates the section when missing. ERegistryException "Failed to set data for '<ident>'"
+  // when the value cannot be written.
   void WriteString(const String& section, const String& ident, const String& value);
 };
 
