@@ -1,8 +1,11 @@
 // The export plug-in (id 108) and the export side of the billing record format.
 #pragma once
 
+#include <array>
+
 #include "String.h"
 #include "Unit_Import_TxtUtils.h"
+#include "Unit_PluginExport.h"
 
 namespace harbel {
 
@@ -12,5 +15,78 @@ const TColumnWidths& ExportColumnWidths();
 // The billing form of a host site id: when it has at least ten characters and its fifth and
 // tenth characters are both '-', characters 1-4, 6-9 and 11-14 joined; otherwise unchanged.
 rtl::String BillingSiteId(rtl::StringView hostSiteId);
+
+// The host's current skin name, empty at load; editor windows apply it while being created.
+const rtl::String& CurrentSkinName();
+void SetCurrentSkinName(rtl::StringView name);
+
+inline constexpr int32_t kExportPluginId = 108;
+inline constexpr char16_t kExportPluginKey[] = u"QorPlugin_Export";
+
+// Writes the readings of the host's export description into a billing file.
+class TPluginExport1HarbelText : public TPluginExport {
+ public:
+  TPluginExport1HarbelText();
+  ~TPluginExport1HarbelText() override;
+
+  // TPlugin
+  void SetOnProgress(TPluginProgressEvent event) override;
+  void SetOnMessage(TPluginMessageEvent event) override;
+  void GetKey(QorBStr* result) override;
+  void GetCaption(QorBStr* result) override;
+  void GetName(QorBStr* result) override;
+  void GetDescription(QorBStr* result) override;
+  int32_t GetId() override;
+  int32_t GetReservedValue() override;
+  void GetErrorText(QorBStr* result) override;
+  void ReservedNotify() override;
+  bool IsKey(const char16_t* key) override;
+
+  // TPluginExport. The Unused* positions stay abstract: they raise "Abstract Error".
+  void Unused1() override;
+  void Unused2() override;
+  void Unused3() override;
+  void Unused4() override;
+  int32_t GetTotalCount() override;
+  int32_t GetInsertedCount() override;
+  int32_t GetUpdatedCount() override;
+  int32_t GetSkippedCount() override;
+  TExportDesc* GetExportDesc() override;
+  void GetOutputFileName(QorBStr* result) override;
+  void SetExportDesc(TExportDesc* desc) override;
+  void SetOnEditorClosed(TPluginNotifyEvent event) override;
+  void SetOnExportStarted(TPluginNotifyEvent event) override;
+  void SetOnExportFinished(TPluginNotifyEvent event) override;
+  void Unused5() override;
+  void Unused6() override;
+  void Unused7() override;
+  void Unused8() override;
+  void Unused9() override;
+  bool Execute() override;
+  void Unused10() override;
+  TPluginWindow CreateEditor() override;
+
+ private:
+  void DoMessage(const rtl::String& text);
+  void DoProgress(int32_t position, int32_t total);
+  void DoExportStarted();
+  void DoExportFinished();
+  void DoEditorClosed();
+
+  TExportDesc* exportDesc_ = nullptr;  // the host's, not owned
+  rtl::String errorText_;              // the message of the error that ended the last run
+  rtl::String outputFileName_;         // the file that the last run wrote
+  int32_t totalCount_ = 0;             // records total; no run changes it
+  int32_t exportedCount_ = 0;          // billing lines built by the last run
+  [[maybe_unused]] std::array<TField*, 11> fields_{};  // the dataset fields bound by a run
+  TPluginMessageEvent onMessage_{};
+  TPluginProgressEvent onProgress_{};
+  TPluginNotifyEvent onExportStarted_{};
+  TPluginNotifyEvent onExportFinished_{};
+  TPluginNotifyEvent onEditorClosed_{};
+  // Switches that no operation sets: a cancel request, and updating an existing file in place.
+  [[maybe_unused]] bool cancelRequested_ = false;
+  [[maybe_unused]] bool updateExisting_ = false;
+};
 
 }  // namespace harbel

@@ -1,5 +1,5 @@
-// The per-user settings key of the host application: HKEY_CURRENT_USER\Software\<description>\
-// <major.minor>. One instance lives from start-up to unload.
+// The per-user settings key of the host application, HKEY_CURRENT_USER\Software\<description>
+// \<major.minor>. One instance lives from start-up to unload.
 #pragma once
 
 #include <memory>

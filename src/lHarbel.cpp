@@ -1,0 +1,100 @@
+// The library's entry points, its start-up when it is loaded and its release when unloaded.
+#include <exception>
+
+#include "Dialogs.h"
+#include "Exception.h"
+#include "OsCalls.h"
+#include "Unit_Plugin.h"
+#include "Unit_PluginExport1HarbelText.h"
+#include "Unit_PluginImport1HarbelText.h"
+#include "Unit_PluginText.h"
+#include "Unit_Registry.h"
+#include "Unit_TxsUtils.h"
+
+#if defined(_WIN32)
+#define QOR_EXPORT extern "C" __declspec(dllexport)
+#else
+#define QOR_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+// False until the start-up has run to its end; a library whose start-up failed offers nothing.
+bool g_started = false;
+
+constexpr int32_t kPluginIds[] = {harbel::kImportPluginId, harbel::kExportPluginId};
+
+// The host executable's version information names the per-user folder and settings key, so
+// the start-up reads the process's executable, not this library's file.
+void StartModule() {
+  harbel::InitModuleInfo(rtl::Os().executablePath());
+  harbel::CreateRegCurrentUser();
+  g_started = true;
+}
+
+void ReportStartupFailure(const std::exception& error) {
+  const auto* platformError = dynamic_cast<const rtl::Exception*>(&error);
+  rtl::ShowException(platformError ? platformError->Message() : rtl::Utf8ToString(error.what()));
+}
+
+// The skin reaches the library's open windows; the library opens none yet, so the stored name
+// is all there is to keep.
+void ApplySkinToForms(rtl::StringView) {}
+
+// Closes the library's export-set editor windows, last first, handling one message after each
+// close request. The library opens no windows yet.
+void CloseEditorWindows() {}
+
+}  // namespace
+
+#if !defined(_WIN32)
+// No initialiser can make dlopen fail: a failed start-up is reported as the platform reports an
+// unhandled error and leaves the library loaded but offering no plug-ins.
+__attribute__((constructor)) static void LoadModule() {
+  try {
+    StartModule();
+  } catch (const std::exception& error) {
+    ReportStartupFailure(error);
+  }
+}
+
+__attribute__((destructor)) static void UnloadModule() {
+  g_started = false;
+  harbel::DestroyRegCurrentUser();
+  harbel::FinalizeModuleInfo();
+}
+#endif
+
+QOR_EXPORT int32_t QorPlugin_GetObjectCount(void) {
+  return g_started ? static_cast<int32_t>(std::size(kPluginIds)) : 0;
+}
+
+QOR_EXPORT void QorPlugin_GetIdList(int32_t* ids) {
+  if (!g_started) return;
+  for (int32_t id : kPluginIds) *ids++ = id;
+}
+
+QOR_EXPORT TPlugin* QorPlugin_CreateObject(int32_t id, int32_t, int32_t) {
+  if (!g_started) return nullptr;
+  switch (id) {
+    case harbel::kImportPluginId:
+      return new harbel::TPluginImport1HarbelText();
+    case harbel::kExportPluginId:
+      return new harbel::TPluginExport1HarbelText();
+    default:
+      return nullptr;
+  }
+}
+
+QOR_EXPORT void QorPlugin_SetSkin(const char16_t* name) {
+  harbel::SetCurrentSkinName(harbel::ArgumentText(name));
+  ApplySkinToForms(harbel::CurrentSkinName());
+}
+
+QOR_EXPORT void QorPlugin_SetLanguage(int32_t) {
+  CloseEditorWindows();
+}
+
+QOR_EXPORT void QorPlugin_Close(void) {
+  CloseEditorWindows();
+}
