@@ -1,0 +1,39 @@
+// qorhost info: the plug-ins that the library offers.
+#include <cstdio>
+
+#include "Commands.h"
+#include "HostText.h"
+#include "PluginLibrary.h"
+
+namespace qorhost {
+
+namespace {
+
+int RunInfo(const Options& options) {
+  const auto library = PluginLibrary::Load(LibraryPath(options));
+  std::printf("library: %s\n", library->Path().c_str());
+  for (int32_t id : library->Ids()) {
+    const PluginPtr plugin = library->Create(id);
+    if (!plugin) {
+      std::printf("\n%d  (the library creates no object for this id)\n", id);
+      continue;
+    }
+    std::printf("\n%d  %s\n", id, AnsweredText([&](QorBStr* r) { plugin->GetKey(r); }).c_str());
+    std::printf("     caption      %s\n",
+                AnsweredText([&](QorBStr* r) { plugin->GetCaption(r); }).c_str());
+    std::printf("     name         %s\n",
+                AnsweredText([&](QorBStr* r) { plugin->GetName(r); }).c_str());
+    std::printf("     description  %s\n",
+                AnsweredText([&](QorBStr* r) { plugin->GetDescription(r); }).c_str());
+  }
+  return 0;
+}
+
+const CommandRegistration kInfo({.name = "info",
+                                 .summary = "lists the plug-ins that the library offers",
+                                 .options = {LibraryOption()},
+                                 .run = RunInfo});
+
+}  // namespace
+
+}  // namespace qorhost

@@ -1,0 +1,131 @@
+#include "PluginLibrary.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "OsCalls.h"
+#include "String.h"
+
+namespace qorhost {
+
+namespace {
+
+// Runs action with the process's standard error going to a temporary file and answers what
+// was written there: a library reports a failed start-up on standard error.
+std::string CaptureStandardError(const std::function<void()>& action) {
+  std::fflush(stderr);
+  std::FILE* capture = std::tmpfile();
+  const int saved = capture ? ::dup(STDERR_FILENO) : -1;
+  if (saved < 0 || ::dup2(::fileno(capture), STDERR_FILENO) < 0) {
+    if (capture) std::fclose(capture);
+    if (saved >= 0) ::close(saved);
+    action();
+    return std::string();
+  }
+  auto restore = [&] {
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  };
+  try {
+    action();
+  } catch (...) {
+    restore();
+    std::fclose(capture);
+    throw;
+  }
+  restore();
+  std::string text;
+  std::rewind(capture);
+  char buffer[4096];
+  for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, capture)) > 0;)
+    text.append(buffer, count);
+  std::fclose(capture);
+  return text;
+}
+
+std::string OneLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+const std::vector<std::string>& EntryPointNames() {
+  static const std::vector<std::string> names = {"QorPlugin_Close",     "QorPlugin_SetLanguage",
+                                                 "QorPlugin_SetSkin",   "QorPlugin_CreateObject",
+                                                 "QorPlugin_GetIdList", "QorPlugin_GetObjectCount"};
+  return names;
+}
+
+PluginLibrary::PluginLibrary(std::string path, void* handle, std::string startupMessages)
+    : path_(std::move(path)), handle_(handle), startupMessages_(std::move(startupMessages)) {
+  getObjectCount =
+      reinterpret_cast<QorPlugin_GetObjectCountFn>(EntryPoint("QorPlugin_GetObjectCount"));
+  getIdList = reinterpret_cast<QorPlugin_GetIdListFn>(EntryPoint("QorPlugin_GetIdList"));
+  createObject = reinterpret_cast<QorPlugin_CreateObjectFn>(EntryPoint("QorPlugin_CreateObject"));
+  setSkin = reinterpret_cast<QorPlugin_SetSkinFn>(EntryPoint("QorPlugin_SetSkin"));
+  setLanguage = reinterpret_cast<QorPlugin_SetLanguageFn>(EntryPoint("QorPlugin_SetLanguage"));
+  close = reinterpret_cast<QorPlugin_CloseFn>(EntryPoint("QorPlugin_Close"));
+}
+
+std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path) {
+  // A bare file name would send dlopen searching the system's library folders.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* handle = nullptr;
+  const std::string messages =
+      CaptureStandardError([&] { handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL); });
+  if (handle == nullptr) throw LoadError("cannot load " + path + ": " + ::dlerror());
+  return std::unique_ptr<PluginLibrary>(new PluginLibrary(path, handle, messages));
+}
+
+std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path) {
+  std::unique_ptr<PluginLibrary> library = Open(path);
+  for (const std::string& name : EntryPointNames()) {
+    if (library->EntryPoint(name) == nullptr)
+      throw LoadError("cannot load " + path + ": it does not export " + name);
+  }
+  if (library->getObjectCount() <= 0) {
+    const std::string reason = OneLine(library->StartupMessages());
+    throw LoadError("cannot load " + path + ": its start-up failed" +
+                    (reason.empty() ? std::string(" (it offers no plug-ins)") : ": " + reason));
+  }
+  // Whatever a successful start-up wrote still belongs on standard error.
+  std::fputs(library->StartupMessages().c_str(), stderr);
+  return library;
+}
+
+PluginLibrary::~PluginLibrary() {
+  ::dlclose(handle_);
+}
+
+void* PluginLibrary::EntryPoint(const std::string& name) const {
+  return ::dlsym(handle_, name.c_str());
+}
+
+std::vector<int32_t> PluginLibrary::Ids() const {
+  std::vector<int32_t> ids(static_cast<size_t>(std::max(getObjectCount(), 0)));
+  if (!ids.empty()) getIdList(ids.data());
+  return ids;
+}
+
+std::string DefaultLibraryPath() {
+  const std::string executable = rtl::StringToUtf8(rtl::Os().executablePath());
+  const size_t slash = executable.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);
+  return folder + "/liblHarbel.so";
+}
+
+std::string LibraryPath(const Options& options) {
+  return options.Has(LibraryOption().name) ? options.Value(LibraryOption().name)
+                                           : DefaultLibraryPath();
+}
+
+}  // namespace qorhost
