@@ -2,9 +2,17 @@
 
 #include <memory>
 
+#include "Application.h"
+#include "Dialogs.h"
 #include "Exception.h"
+#include "FileUtils.h"
+#include "Unit_Export_DataSetFields.h"
+#include "Unit_Export_FileSave.h"
+#include "Unit_PluginImport1HarbelText.h"
 #include "Unit_PluginText.h"
+#include "Unit_Registry.h"
 #include "Unit_StringTable.h"
+#include "Unit_TxsUtils.h"
 
 namespace harbel {
 
@@ -14,6 +22,33 @@ std::unique_ptr<TColumnWidths> g_exportWidths;
 rtl::String& SkinName() {
   static rtl::String name;
   return name;
+}
+
+// A value that the host answers into a variant, as a platform variant.
+template <class Getter>
+rtl::Variant HostValue(Getter getter) {
+  struct Answer {
+    QorVariant value;
+    Answer() { QorVariantInit(&value); }
+    ~Answer() { QorVariantClear(&value); }
+  } answer;
+  getter(&answer.value);
+  return ToVariant(answer.value);
+}
+
+QorVariant ByteVariant(uint8_t value) {
+  QorVariant variant;
+  QorVariantInit(&variant);
+  variant.vt = qvtByte;
+  variant.byteVal = value;
+  return variant;
+}
+
+// The message of an error as the platform reports it.
+rtl::String MessageOf(const std::exception& error) {
+  if (const auto* platformError = dynamic_cast<const rtl::Exception*>(&error))
+    return platformError->Message();
+  return rtl::Utf8ToString(error.what());
 }
 }  // namespace
 
@@ -133,6 +168,37 @@ void TPluginExport1HarbelText::GetOutputFileName(QorBStr* result) {
 
 void TPluginExport1HarbelText::SetExportDesc(TExportDesc* desc) {
   exportDesc_ = desc;
+  TExportColumnList* columns = desc->GetColumns();
+  if (columns->GetCount() > 0) return;
+
+  columns->SetCount(kBillingFieldCount);
+  for (int32_t i = 0; i < kBillingFieldCount; ++i) {
+    TExportColumn* column = columns->GetItem(i);
+    AnswerText(&column->ColumnName, kBillingFieldNames[static_cast<size_t>(i)]);
+    column->Enabled = true;
+  }
+  desc->SetPluginId(kExportPluginId);
+  desc->SetFirstSwitch(true);
+  desc->SetSecondSwitch(true);
+  const QorVariant noSetting = ByteVariant(0);
+  desc->SetNumericSetting(&noSetting);
+  const QorVariant upToDate = ByteVariant(1);
+  desc->SetTimeRange(&upToDate);
+
+  // The settings object exists once the library has started; code linked without the start-up
+  // (tests, tools) has no remembered folder.
+  TRegCurrentUser* settings = RegCurrentUser();
+  const rtl::String folder =
+      settings ? settings->ReadString(u"Export 1. Harbel", u"MRU Folder", rtl::String())
+               : rtl::String();
+  if (!folder.empty()) {
+    QorVariant folderValue;
+    QorVariantInit(&folderValue);
+    folderValue.vt = qvtString;
+    folderValue.strVal = QorBStrAlloc(folder.data(), static_cast<uint32_t>(folder.size()));
+    desc->SetFolder(&folderValue);
+    QorVariantClear(&folderValue);
+  }
 }
 
 void TPluginExport1HarbelText::SetOnEditorClosed(TPluginNotifyEvent event) {
@@ -167,9 +233,9 @@ void TPluginExport1HarbelText::Unused9() {
   rtl::AbstractError();
 }
 
-// The export run comes with its own unit; until then an export cannot be made.
 bool TPluginExport1HarbelText::Execute() {
-  rtl::AbstractError();
+  RunExport(TExportPreviewEvent{});
+  return true;
 }
 
 void TPluginExport1HarbelText::Unused10() {
@@ -179,6 +245,113 @@ void TPluginExport1HarbelText::Unused10() {
 // The editor window comes with the forms; until then none can be made.
 TPluginWindow TPluginExport1HarbelText::CreateEditor() {
   rtl::AbstractError();
+}
+
+void TPluginExport1HarbelText::ValidateFileNames() {
+  const rtl::Variant fileName = HostValue([&](QorVariant* v) { exportDesc_->GetFileName(v); });
+  if (fileName.IsEmpty() ||
+      (fileName.type() == rtl::Variant::Type::String && fileName.StringValue().empty())) {
+    RaiseInternalError(LoadStr(Str::FileNameCannotBeEmptyDot) + u" " +
+                       LoadStr(Str::EnterValidFileName));
+  }
+  const rtl::Variant folder = HostValue([&](QorVariant* v) { exportDesc_->GetFolder(v); });
+  const rtl::String checkedPath =
+      rtl::IncludeTrailingPathDelimiter(folder.AsString()) + fileName.AsString();
+  if (!rtl::FileExists(checkedPath)) return;
+  const rtl::ModalResult answer =
+      rtl::MessageDlg(LoadStr(Str::OutputFileExists) + u" " + LoadStr(Str::Overwrite),
+                      rtl::MsgDlgType::Confirmation, rtl::mbYes | rtl::mbNo);
+  if (answer != rtl::ModalResult::Yes) {
+    RaiseInternalError(LoadStr(Str::OutputFileExists) + u" " + LoadStr(Str::EnterValidFileName));
+  }
+}
+
+void TPluginExport1HarbelText::RunExport(const TExportPreviewEvent& preview) {
+  ValidateFileNames();
+  const bool isPreview = preview.Code != nullptr;
+  if (!isPreview) DoExportStarted();
+  errorText_.clear();
+  outputFileName_.clear();
+  totalCount_ = 0;
+  exportedCount_ = 0;
+
+  TDataSet* dataSet = exportDesc_->GetDataSet();
+  dataSet->Open();
+  record_.Bind(*dataSet);
+  try {
+    ExportRecords(*dataSet, preview);
+  } catch (const std::exception& error) {
+    const rtl::String message = MessageOf(error);
+    if (isPreview) {
+      rtl::MessageDlg(message, rtl::MsgDlgType::Error, rtl::mbOK);
+    } else {
+      errorText_ = message;
+      DoMessage(LoadStr(Str::ExportFailed) + u" " + message);
+    }
+  }
+  if (!isPreview) DoExportFinished();
+}
+
+// Walks the dataset from its first record; an export run then saves the lines it built.
+void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
+                                             const TExportPreviewEvent& preview) {
+  const bool isPreview = preview.Code != nullptr;
+  const rtl::Variant folder = HostValue([&](QorVariant* v) { exportDesc_->GetFolder(v); });
+  const rtl::Variant fileName = HostValue([&](QorVariant* v) { exportDesc_->GetFileName(v); });
+  const rtl::String targetPath = rtl::IncludeTrailingPathDelimiter(folder.AsString()) +
+                                 rtl::ExtractFileName(fileName.AsString());
+
+  rtl::TStringList values;
+  values.Resize(kValuesCount);
+  TEncodedLines lines;
+  dataSet.First();
+  while (!dataSet.GetEof()) {
+    FillColumnsFromRecord(values);
+    if (isPreview) {
+      preview.Code(preview.Data, values);
+    } else {
+      lines.Add(BuildBillingLine(values));
+      ++exportedCount_;
+      if (onMessage_.code) DoMessage(ProgressText(values));
+      DoProgress(dataSet.GetRecNo(), dataSet.GetRecordCount());
+    }
+    rtl::Application().ProcessMessages();
+    if (cancelRequested_) return;
+    dataSet.Next();
+  }
+  if (!isPreview && lines.Count() > 0) SaveOutput(lines, targetPath);
+}
+
+// Replaces the file in the description's folder and keeps the previous one as its backup, or,
+// with an output folder in "CopyToFolder", writes there and leaves the folder's file alone.
+void TPluginExport1HarbelText::SaveOutput(const TEncodedLines& lines,
+                                          const rtl::String& targetPath) {
+  const rtl::String outputFolder = rtl::VarToStr(
+      HostValue([&](QorVariant* v) { exportDesc_->GetParams()->GetValue(u"CopyToFolder", v); }));
+  if (outputFolder.empty()) {
+    outputFileName_ = targetPath;
+    SaveKeepingBackup(lines, targetPath, BackupFileName(targetPath));
+  } else {
+    const rtl::Variant fileName = HostValue([&](QorVariant* v) { exportDesc_->GetFileName(v); });
+    outputFileName_ =
+        rtl::IncludeTrailingPathDelimiter(outputFolder) + rtl::ExtractFileName(fileName.AsString());
+    SaveReplacing(lines, outputFileName_);
+  }
+}
+
+void TPluginExport1HarbelText::FillColumnsFromRecord(rtl::TStringList& values) {
+  record_.FillColumns(values);
+}
+
+rtl::String TPluginExport1HarbelText::BuildBillingLine(const rtl::TStringList& values) {
+  rtl::String line;
+  harbel::BuildBillingLine(values, line);
+  return line;
+}
+
+rtl::String TPluginExport1HarbelText::ProgressText(const rtl::TStringList& values) const {
+  return LoadStr(Str::ExportingSiteId) + u": " + NormalizeSiteId(values[colSite]) + u" " +
+         values[colSerialNo] + u": " + LoadStr(Str::Inserted);
 }
 
 void TPluginExport1HarbelText::DoMessage(const rtl::String& text) {

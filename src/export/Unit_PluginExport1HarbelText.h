@@ -4,6 +4,9 @@
 #include <array>
 
 #include "String.h"
+#include "StringList.h"
+#include "Unit_Export_BillingLine.h"
+#include "Unit_Export_EncodedLines.h"
 #include "Unit_Import_TxtUtils.h"
 #include "Unit_PluginExport.h"
 
@@ -66,26 +69,46 @@ class TPluginExport1HarbelText : public TPluginExport {
   void Unused10() override;
   TPluginWindow CreateEditor() override;
 
+  // For the export-set editor. A preview callback receives the values list of every record.
+  struct TExportPreviewEvent {
+    void (*Code)(void* self, rtl::TStringList& values) = nullptr;
+    void* Data = nullptr;
+  };
+  // One run over the description's readings: an export run without a preview callback, which
+  // writes the billing file, or a preview run with one, which writes nothing. A failed file-name
+  // check, and a dataset that cannot be opened or lacks a field, raise; any later failure ends
+  // the run with the error text (export) or an error box (preview).
+  void RunExport(const TExportPreviewEvent& preview);
+  // Fires the editor-closed notification; an editor window calls it when it is destroyed.
+  void DoEditorClosed();
+
  private:
+  // Raises the library's error when the file name is empty, or a file is at the checked path
+  // and the user does not allow overwriting it.
+  void ValidateFileNames();
+  void FillColumnsFromRecord(rtl::TStringList& values);
+  rtl::String BuildBillingLine(const rtl::TStringList& values);
+  void ExportRecords(TDataSet& dataSet, const TExportPreviewEvent& preview);
+  void SaveOutput(const TEncodedLines& lines, const rtl::String& targetPath);
+  rtl::String ProgressText(const rtl::TStringList& values) const;
   void DoMessage(const rtl::String& text);
   void DoProgress(int32_t position, int32_t total);
   void DoExportStarted();
   void DoExportFinished();
-  void DoEditorClosed();
 
   TExportDesc* exportDesc_ = nullptr;  // the host's, not owned
   rtl::String errorText_;              // the message of the error that ended the last run
   rtl::String outputFileName_;         // the file that the last run wrote
   int32_t totalCount_ = 0;             // records total; no run changes it
   int32_t exportedCount_ = 0;          // billing lines built by the last run
-  [[maybe_unused]] std::array<TField*, 11> fields_{};  // the dataset fields bound by a run
+  TBillingRecord record_;              // the dataset fields bound by a run
   TPluginMessageEvent onMessage_{};
   TPluginProgressEvent onProgress_{};
   TPluginNotifyEvent onExportStarted_{};
   TPluginNotifyEvent onExportFinished_{};
   TPluginNotifyEvent onEditorClosed_{};
   // Switches that no operation sets: a cancel request, and updating an existing file in place.
-  [[maybe_unused]] bool cancelRequested_ = false;
+  bool cancelRequested_ = false;
   [[maybe_unused]] bool updateExisting_ = false;
 };
 
