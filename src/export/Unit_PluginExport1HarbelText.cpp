@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Exception.h"
 #include "FileUtils.h"
+#include "Form_Export_Detail_1HarbelText.h"
 #include "Unit_Export_DataSetFields.h"
 #include "Unit_Export_FileSave.h"
 #include "Unit_PluginImport1HarbelText.h"
@@ -244,7 +245,7 @@ void TPluginExport1HarbelText::Unused10() {
 
 // The editor window comes with the forms; until then none can be made.
 TPluginWindow TPluginExport1HarbelText::CreateEditor() {
-  rtl::AbstractError();
+  return TFormExportDetail1HarbelText::Open(*this);
 }
 
 void TPluginExport1HarbelText::ValidateFileNames() {

@@ -8,6 +8,7 @@
 #include "Unit_Export_BillingLine.h"
 #include "Unit_Export_EncodedLines.h"
 #include "Unit_Import_TxtUtils.h"
+#include "Unit_Lifetime.h"
 #include "Unit_PluginExport.h"
 
 namespace harbel {
@@ -81,6 +82,8 @@ class TPluginExport1HarbelText : public TPluginExport {
   void RunExport(const TExportPreviewEvent& preview);
   // Fires the editor-closed notification; an editor window calls it when it is destroyed.
   void DoEditorClosed();
+  // Ends with the plug-in object: its editor windows, which may outlive it, watch it.
+  const TLifetimeAnchor& Lifetime() const { return lifetime_; }
 
  private:
   // Raises the library's error when the file name is empty, or a file is at the checked path
@@ -110,6 +113,7 @@ class TPluginExport1HarbelText : public TPluginExport {
   // Switches that no operation sets: a cancel request, and updating an existing file in place.
   bool cancelRequested_ = false;
   [[maybe_unused]] bool updateExisting_ = false;
+  TLifetimeAnchor lifetime_;
 };
 
 }  // namespace harbel
