@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "OsCalls.h"
 #include "forms/Backend.h"
 #include "forms/Definition.h"
 #include "forms/DefinitionLoader.h"
 #include "forms/Form.h"
+#include "forms/ScriptBackend.h"
 
 namespace rtl {
 
@@ -53,7 +55,9 @@ void TComponent::Free() {
 
 void TComponent::BeforeDestruction() {
   destroying_ = true;
-  if (announced_ && g_backend) g_backend->ComponentDestroying(*this);
+  if (TFormsBackend* backend = FormsBackend(); announced_ && backend) {
+    backend->ComponentDestroying(*this);
+  }
   DestroyComponents();
 }
 
@@ -103,13 +107,14 @@ void TComponent::DescribeState(std::vector<std::pair<String, String>>&) const {}
 void TComponent::Announce() {
   if (!announced_) {
     announced_ = true;
-    if (g_backend) g_backend->ComponentCreated(*this);
+    if (TFormsBackend* backend = FormsBackend()) backend->ComponentCreated(*this);
   }
   for (TComponent* component : components_) component->Announce();
 }
 
 void TComponent::Changed(const char* property) {
-  if (announced_ && !destroying_ && g_backend) g_backend->ComponentChanged(*this, property);
+  if (!announced_ || destroying_) return;
+  if (TFormsBackend* backend = FormsBackend()) backend->ComponentChanged(*this, property);
 }
 
 void TComponent::Fire(const TNotifyEvent& handler) {

@@ -14,6 +14,7 @@
 #include "forms/Grid.h"
 #include "forms/Layout.h"
 #include "forms/Ribbon.h"
+#include "forms/ScriptBackend.h"
 #include "forms/UserInput.h"
 
 namespace {
@@ -327,6 +328,30 @@ TEST_F(FormsLayer, BackendSeesCompleteComponentsTheirChangesAndTheirEnd) {
   rtl::Application().ProcessMessages();
   EXPECT_EQ(backend.log,
             (std::vector<std::string>{"changed Edit.Text", "destroying F", "destroying Edit"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsLayer, ScriptPlaysUserInputOnTheShownFormAndPrintsItsState) {
+  std::FILE* output = std::tmpfile();
+  rtl::TScriptBackend script(u"set Edit=typed\nclick Run\n\nclose", output);
+  rtl::TFormsBackend* previous = rtl::SetFormsBackend(&script);
+  TTestForm* form = MakeForm(
+      "object F: TTestForm\n  Caption = 'Scripted'\n  Visible = True\n  OnClose = FreeOnClose\n"
+      "  object Edit: TTextEdit\n  end\n  object Manager: TBarManager\n"
+      "    object Run: TBarButton\n      OnClick = Clicked\n    end\n  end\nend");
+  rtl::SetFormsBackend(previous);
+  EXPECT_EQ(form->clicks, std::vector<std::string>{"Run"});
+  EXPECT_TRUE(form->ReleasePending());
+
+  std::rewind(output);
+  char buffer[512] = {};
+  size_t read = std::fread(buffer, 1, sizeof buffer - 1, output);
+  std::fclose(output);
+  EXPECT_EQ(std::string(buffer, read),
+            "F: Caption=Scripted, Visible=False\nEdit: Text=typed, Enabled=True\n");
 }
 
 }  // namespace
