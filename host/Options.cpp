@@ -43,6 +43,7 @@ Options Options::Parse(const std::vector<std::string>& args, const std::vector<O
       throw UsageError("--" + name + " needs " + spec->valueName);
     }
     options.values_[name] = value;
+    options.inOrder_.emplace_back(name, value);
   }
   return options;
 }

@@ -35,10 +35,13 @@ class Options {
   std::string Value(std::string_view name, const std::string& fallback = {}) const;
   // Arguments that are not options, in order ("--" ends the options).
   const std::vector<std::string>& Positional() const { return positional_; }
+  // Every option given, with its value, in command-line order; repeated ones each time.
+  const std::vector<std::pair<std::string, std::string>>& InOrder() const { return inOrder_; }
 
  private:
   std::map<std::string, std::string, std::less<>> values_;
   std::vector<std::string> positional_;
+  std::vector<std::pair<std::string, std::string>> inOrder_;
 };
 
 }  // namespace qorhost
