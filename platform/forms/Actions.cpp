@@ -119,6 +119,12 @@ TAction* TActionList::FindShortCut(TShortCut shortCut) const {
   return nullptr;
 }
 
+void TActionList::BeforeDestruction() {
+  for (TAction* action : actions_) action->actionList_ = nullptr;
+  actions_.clear();
+  TComponent::BeforeDestruction();
+}
+
 void TActionList::SetProperty(const String& name, const TPropertyValue& value,
                               TDefinitionContext& context) {
   if (name == u"Images") {

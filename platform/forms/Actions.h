@@ -50,6 +50,7 @@ class TAction : public TComponent {
   void BeforeDestruction() override;
 
  private:
+  friend class TActionList;
   TActionList* actionList_ = nullptr;
   String caption_;
   String category_;
@@ -70,6 +71,9 @@ class TActionList : public TComponent {
 
   void SetProperty(const String& name, const TPropertyValue& value,
                    TDefinitionContext& context) override;
+
+ protected:
+  void BeforeDestruction() override;
 
  private:
   friend class TAction;

@@ -24,6 +24,13 @@ void TTabSheet::SetParentComponent(TComponent* parent) {
   TWinControl::SetParentComponent(parent);
 }
 
+void TTabSheet::BeforeDestruction() {
+  if (TPageControl* pages = PageControl(); pages && pages->activePage_ == this) {
+    pages->activePage_ = nullptr;
+  }
+  TWinControl::BeforeDestruction();
+}
+
 std::vector<TTabSheet*> TPageControl::Pages() const {
   std::vector<TTabSheet*> pages;
   for (int i = 0; i < ControlCount(); ++i) {

@@ -21,6 +21,9 @@ class TTabSheet : public TWinControl {
                    TDefinitionContext& context) override;
   void SetParentComponent(TComponent* parent) override;
 
+ protected:
+  void BeforeDestruction() override;
+
  private:
   String caption_;
 };
