@@ -1,8 +1,16 @@
 #include "Unit_PluginImport1HarbelText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <new>
 
+#include "Exception.h"
+#include "FileUtils.h"
+#include "SysUtils.h"
+#include "Unit_Import_HostValues.h"
 #include "Unit_PluginText.h"
+#include "Unit_Registry.h"
 #include "Unit_StringTable.h"
 
 namespace harbel {
@@ -10,7 +18,37 @@ namespace harbel {
 namespace {
 std::unique_ptr<TColumnWidths> g_importWidths;
 
-constexpr int32_t kRecordValueCount = 11;
+constexpr int16_t kRecordValueCount = 11;
+
+// The host field that receives each value of a record, by value index.
+constexpr const char16_t* kFieldNames[kRecordValueCount] = {
+    u"SITE",    u"SBH_SERIALNO", u"STREET",   u"STREETNO1", u"STREETNO2",   u"CSTNAME",
+    u"SITELCT", u"ADC_VALF",     u"SBH_VALF", u"SBH_UNT",   u"AMR_SERIALNO"};
+
+// Where the folder of the last file loaded is remembered, in the per-user settings.
+constexpr const char16_t* kSettingsSection = u"Import 1. Harbel";
+constexpr const char16_t* kMruFolder = u"MRU Folder";
+
+// A host variant that frees what it holds.
+class HostVariant {
+ public:
+  HostVariant() { QorVariantInit(&value_); }
+  ~HostVariant() { QorVariantClear(&value_); }
+  HostVariant(const HostVariant&) = delete;
+  HostVariant& operator=(const HostVariant&) = delete;
+  QorVariant* get() { return &value_; }
+
+ private:
+  QorVariant value_;
+};
+
+// The message of a failure as the platform reports it.
+rtl::String MessageOf(const std::exception& error) {
+  if (const auto* platformError = dynamic_cast<const rtl::Exception*>(&error))
+    return platformError->Message();
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return u"Out of memory";
+  return rtl::Utf8ToString(error.what());
+}
 }  // namespace
 
 const TColumnWidths& ImportColumnWidths() {
@@ -86,32 +124,109 @@ int32_t TPluginImport1HarbelText::GetValueCount() {
 }
 
 int32_t TPluginImport1HarbelText::GetRecordCount() {
-  return lines_.Count();
+  return static_cast<int32_t>(std::min<size_t>(lines_.Count(), INT32_MAX));
 }
 
 int32_t TPluginImport1HarbelText::GetReservedImportValue() {
   return 0;
 }
 
-void TPluginImport1HarbelText::GetDefaultParams(TImportParams*) {}
-
-void TPluginImport1HarbelText::GetFieldMap(TImportParams*) {}
-
-bool TPluginImport1HarbelText::OpenSource(TImportParams*) {
-  errorText_.clear();
-  return false;
+void TPluginImport1HarbelText::GetDefaultParams(TImportParams* params) {
+  params->Reserved = 0;
+  params->PluginId = kImportPluginId;
+  StoreHostNull(params->Folder);
+  StoreHostNull(params->FileName);
+  StoreHostNull(params->Third);
+  if (TRegCurrentUser* settings = RegCurrentUser()) {
+    const rtl::String folder = settings->ReadString(kSettingsSection, kMruFolder, rtl::String());
+    if (!folder.empty()) StoreHostString(params->Folder, folder);
+  }
+  const auto setOption = [&](const char16_t* name, const rtl::Variant& value) {
+    HostVariant hostValue;
+    StoreHostVariant(*hostValue.get(), value);
+    params->ParamList->SetValue(name, hostValue.get());
+  };
+  setOption(u"Update_Existing_Records", rtl::Variant::FromBool(true));
+  setOption(u"Search_Existing_Source", rtl::Variant::FromString(u"SITE"));
+  setOption(u"Search_Existing_Target", rtl::Variant::FromString(u"SITE"));
+  setOption(u"Use_Route_Name", rtl::Variant::FromString(u"0"));
+  setOption(u"Use_Sequence", rtl::Variant::FromString(u"0"));
+  GetFieldMap(params);
 }
 
-bool TPluginImport1HarbelText::ReadRecord(QorVariant*) {
+void TPluginImport1HarbelText::GetFieldMap(TImportParams* params) {
+  for (int16_t index = 0; index < kRecordValueCount; ++index) {
+    TFieldMapEntry& entry = params->FieldMap[index];
+    entry.ValueIndex = index;
+    AnswerText(&entry.FieldName, kFieldNames[index]);
+  }
+}
+
+bool TPluginImport1HarbelText::OpenSource(TImportParams* params) {
   errorText_.clear();
-  ++position_;  // every call consumes a line, also past the end of the data
-  return false;
+  try {
+    const rtl::String folder = rtl::VarToStr(FromHostVariant(params->Folder));
+    const rtl::Variant folderPart =
+        rtl::Variant::FromString(rtl::IncludeTrailingPathDelimiter(folder));
+    const rtl::String path = rtl::VarAdd(folderPart, FromHostVariant(params->FileName)).AsString();
+    // Loaded aside first, so that a file that cannot be read leaves the previous lines.
+    rtl::TextLines loaded = rtl::TextLines::LoadFromFile(path);
+    lines_ = std::move(loaded);
+    position_ = 0;
+    if (TRegCurrentUser* settings = RegCurrentUser())
+      settings->WriteString(kSettingsSection, kMruFolder, folder);
+    return true;
+  } catch (const std::exception& error) {
+    errorText_ = MessageOf(error);
+    return false;
+  }
+}
+
+bool TPluginImport1HarbelText::ReadRecord(QorVariant* values) {
+  errorText_.clear();
+  const int64_t index = position_++;  // every call consumes a line, also past the end of the data
+  if (index >= static_cast<int64_t>(lines_.Count())) return false;
+  try {
+    ReadLine(index, values);
+    return true;
+  } catch (const std::exception& error) {
+    errorText_ = LoadStr(Str::SourceLineReadFailed) + u" - " + LoadStr(Str::Line) + u": " +
+                 rtl::IntToStr(index) + u"  " + LoadStr(Str::Error) + u": " + MessageOf(error);
+    return false;
+  }
+}
+
+void TPluginImport1HarbelText::ReadLine(int64_t index, QorVariant* values) {
+  lines_.LineInto(static_cast<size_t>(index), line_);
+  TImportTxtUtils::SplitLine(line_, ImportColumnWidths(), fields_);
+  const rtl::String siteId = NormalizeSiteId(fields_[0]);
+  const rtl::String& serialNumber = fields_[1];
+  DoMessage(LoadStr(Str::ImportingSiteId) + u": " + siteId + u" " + serialNumber);
+
+  StoreHostString(values[0], siteId);
+  StoreHostString(values[1], serialNumber);
+  StoreHostString(values[10], serialNumber);
+  StoreHostString(values[2], fields_[3]);
+  StoreHostVariant(values[3], StripLeadingZeros(fields_[4]));
+  StoreHostVariant(values[4], StripLeadingZeros(fields_[5]));
+  StoreHostString(values[5], fields_[6]);
+  StoreHostString(values[6], fields_[7]);
+  // Converted before storing: a value that fails keeps what the host's variant held.
+  StoreHostDouble(values[7], rtl::StrToFloat(fields_[8]));
+  StoreHostDouble(values[8], rtl::StrToFloat(fields_[9]));
+  StoreHostString(values[9], u"m3");
 }
 
 void TPluginImport1HarbelText::ReservedImportNotify() {}
 
 void TPluginImport1HarbelText::DoMessage(const rtl::String& text) {
   if (onMessage_.code) onMessage_.code(onMessage_.data, text.c_str());
+}
+
+rtl::Variant TPluginImport1HarbelText::StripLeadingZeros(rtl::StringView text) {
+  const size_t first = text.find_first_not_of(u'0');
+  if (first == rtl::StringView::npos) return rtl::Variant::Null();
+  return rtl::Variant::FromString(rtl::String(text.substr(first)));
 }
 
 }  // namespace harbel

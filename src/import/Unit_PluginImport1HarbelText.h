@@ -1,10 +1,14 @@
 // The import plug-in (id 107) and the import side of the billing record format.
 #pragma once
 
+#include <cstdint>
+
 #include "String.h"
 #include "StringList.h"
+#include "TextFile.h"
 #include "Unit_Import_TxtUtils.h"
 #include "Unit_PluginImport.h"
+#include "Variant.h"
 
 namespace harbel {
 
@@ -50,11 +54,20 @@ class TPluginImport1HarbelText : public TPluginImport {
 
  private:
   void DoMessage(const rtl::String& text);
+  // The text without its leading "0" characters; Null when nothing is left.
+  static rtl::Variant StripLeadingZeros(rtl::StringView text);
+  // Splits the line at `index` into fields_ and fills the record from it.
+  void ReadLine(int64_t index, QorVariant* values);
 
-  rtl::String errorText_;    // the last failure of OpenSource or ReadRecord
-  rtl::TStringList lines_;   // the loaded billing file
+  rtl::String errorText_;  // the last failure of OpenSource or ReadRecord
+  // The loaded billing file, kept as its bytes and decoded line by line as records are read:
+  // a large file then takes little more memory than its size.
+  rtl::TextLines lines_;
+  rtl::String line_;         // the line being read
   rtl::TStringList fields_;  // the columns of the line being read
-  int32_t position_ = 0;     // index of the next line to read
+  // Index of the next line to read. It grows by one with every ReadRecord, also past the end
+  // of the data, so it is wider than the record count.
+  int64_t position_ = 0;
   TPluginMessageEvent onMessage_{};
 };
 
