@@ -181,7 +181,11 @@ int RunValidate(const Options& options) {
   const std::string path = LibraryPath(options);
   std::unique_ptr<PluginLibrary> library;
   report.Run("loads " + path, [&] {
-    library = PluginLibrary::Open(path);
+    try {
+      library = PluginLibrary::Open(path);
+    } catch (const LoadError& error) {
+      return std::string(error.what());
+    }
     return std::string();
   });
   if (!library) return report.Finish();
@@ -215,10 +219,10 @@ int RunValidate(const Options& options) {
     constexpr int32_t kUntouched = INT32_MIN + 0x5A5A;
     std::vector<int32_t> buffer(static_cast<size_t>(count) + 4, kUntouched);
     library->getIdList(buffer.data());
+    ids.assign(buffer.begin(), buffer.begin() + count);
     for (size_t i = static_cast<size_t>(count); i < buffer.size(); ++i) {
       if (buffer[i] != kUntouched) return "it writes element " + std::to_string(i);
     }
-    ids.assign(buffer.begin(), buffer.begin() + count);
     for (size_t i = 0; i < ids.size(); ++i) {
       if (ids[i] == kUntouched) return "it leaves element " + std::to_string(i) + " unwritten";
       if (std::count(ids.begin(), ids.end(), ids[i]) > 1)

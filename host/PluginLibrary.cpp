@@ -82,7 +82,8 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path) {
   void* handle = nullptr;
   const std::string messages =
       CaptureStandardError([&] { handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL); });
-  if (handle == nullptr) throw LoadError("cannot load " + path + ": " + ::dlerror());
+  // dlerror's text begins with the file name.
+  if (handle == nullptr) throw LoadError(std::string("cannot load ") + ::dlerror());
   return std::unique_ptr<PluginLibrary>(new PluginLibrary(path, handle, messages));
 }
 
