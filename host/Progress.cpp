@@ -80,6 +80,14 @@ void ProgressDisplay::Finish() {
   std::fflush(out_);
 }
 
+void ProgressDisplay::ClearLine() {
+  if (!drawnOnce_) return;
+  const std::string blank(static_cast<size_t>(std::max(width_ - 1, 1)), ' ');
+  std::fprintf(out_, "\r%s\r", blank.c_str());
+  std::fflush(out_);
+  drawnOnce_ = false;
+}
+
 std::string ProgressDisplay::Render() const {
   std::string line;
   if (total_ > 0) {

@@ -31,6 +31,9 @@ class ProgressDisplay {
   void Update(int64_t done, std::string_view message = {});
   // Draws the final state and ends the line.
   void Finish();
+  // Blanks the drawn line so that other output can be written in its place; the next Update
+  // draws it again.
+  void ClearLine();
 
   // The line as it would be drawn now (without the carriage return).
   std::string Render() const;

@@ -1,0 +1,51 @@
+#include "HostDatabase.h"
+
+#include <stdexcept>
+
+#include "FileUtils.h"
+#include "HostIdentity.h"
+#include "HostText.h"
+#include "ShellFolders.h"
+
+namespace qorhost {
+
+namespace {
+
+constexpr char kDatabaseFileName[] = "qorhost.db";
+
+rtl::String UserDataFolder() {
+  char16_t appData[4096];
+  if (!rtl::GetShellFolderPath(rtl::CSIDL_APPDATA, appData, sizeof appData / sizeof appData[0]))
+    throw std::runtime_error("the user's application-data folder is unknown; give --db PATH");
+  return rtl::IncludeTrailingPathDelimiter(rtl::IncludeTrailingPathDelimiter(appData) +
+                                           ReadHostIdentity().description);
+}
+
+}  // namespace
+
+const OptionSpec& DatabaseOption() {
+  static const OptionSpec option{"db", "PATH",
+                                 "the database file (default: qorhost.db in the per-user data "
+                                 "folder)"};
+  return option;
+}
+
+std::string DefaultDatabasePath() {
+  return ToUtf8(UserDataFolder()) + kDatabaseFileName;
+}
+
+std::string DatabasePath(const Options& options) {
+  return options.Has(DatabaseOption().name) ? options.Value(DatabaseOption().name)
+                                            : DefaultDatabasePath();
+}
+
+std::unique_ptr<Database> OpenDatabase(const Options& options) {
+  if (!options.Has(DatabaseOption().name)) {
+    const rtl::String folder = UserDataFolder();
+    if (!rtl::ForceDirectories(folder))
+      throw std::runtime_error("Cannot create folder \"" + ToUtf8(folder) + "\"");
+  }
+  return std::make_unique<Database>(DatabasePath(options));
+}
+
+}  // namespace qorhost
