@@ -275,8 +275,8 @@ class HiveParser {
         begin = end + 1;
       }
       if (!continued) return bytes;
-      if (++index_ >= lines_.size()) Fail("a hex list continued past the end of the file");
-      list = lines_[index_];
+      if (index_ + 1 >= lines_.size()) Fail("a hex list continued past the end of the file");
+      list = lines_[++index_];
     }
   }
 
