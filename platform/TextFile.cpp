@@ -163,9 +163,15 @@ String TextLines::Line(size_t index) const {
   return line;
 }
 
-void TextLines::LineInto(size_t index, String& out) const {
+void TextLines::LineInto(size_t index, String& out, size_t maxUnits) const {
   const size_t start = starts_.at(index);
-  const std::string_view bytes(bytes_.data() + start, ends_[index] - start);
+  std::string_view bytes(bytes_.data() + start, ends_[index] - start);
+  // Enough bytes for maxUnits code units: one byte per unit in a single-byte code page, two in
+  // UTF-16, at most three in UTF-8 (a four-byte sequence gives two units).
+  size_t bytesPerUnit = 2;
+  if (encoding_ == TextEncoding::Ansi) bytesPerUnit = 1;
+  if (encoding_ == TextEncoding::Utf8) bytesPerUnit = 3;
+  if (maxUnits < bytes.size() / bytesPerUnit) bytes = bytes.substr(0, maxUnits * bytesPerUnit);
   out.clear();
   switch (encoding_) {
     case TextEncoding::Ansi:
@@ -181,6 +187,7 @@ void TextLines::LineInto(size_t index, String& out) const {
       AppendUtf16(bytes, true, out);
       break;
   }
+  if (out.size() > maxUnits) out.resize(maxUnits);
 }
 
 std::string ReadFileBytes(const String& fileName) {

@@ -29,7 +29,9 @@ class TextLines {
   size_t Count() const { return starts_.size(); }
   TextEncoding Encoding() const { return encoding_; }
   String Line(size_t index) const;
-  void LineInto(size_t index, String& out) const;  // reuses out's storage
+  // Reuses out's storage. With maxUnits only the line's first maxUnits code units are decoded,
+  // so that a reader of fixed columns pays nothing for an overlong line.
+  void LineInto(size_t index, String& out, size_t maxUnits = SIZE_MAX) const;
 
  private:
   std::string bytes_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <numeric>
 
 #include "Exception.h"
 #include "FileUtils.h"
@@ -197,8 +198,11 @@ bool TPluginImport1HarbelText::ReadRecord(QorVariant* values) {
 }
 
 void TPluginImport1HarbelText::ReadLine(int64_t index, QorVariant* values) {
-  lines_.LineInto(static_cast<size_t>(index), line_);
-  TImportTxtUtils::SplitLine(line_, ImportColumnWidths(), fields_);
+  const TColumnWidths& widths = ImportColumnWidths();
+  // Characters past the last column are never read, so they are not decoded either.
+  const size_t lineLength = static_cast<size_t>(std::accumulate(widths.begin(), widths.end(), 0));
+  lines_.LineInto(static_cast<size_t>(index), line_, lineLength);
+  TImportTxtUtils::SplitLine(line_, widths, fields_);
   const rtl::String siteId = NormalizeSiteId(fields_[0]);
   const rtl::String& serialNumber = fields_[1];
   DoMessage(LoadStr(Str::ImportingSiteId) + u": " + siteId + u" " + serialNumber);
