@@ -13,6 +13,7 @@
 #include "Form_Export_Detail_1HarbelText.h"
 #include "Registry.h"
 #include "SysUtils.h"
+#include "Unit_LibraryForms.h"
 #include "Unit_PluginExport1HarbelText.h"
 #include "Unit_Registry.h"
 #include "Unit_TxsUtils.h"
@@ -354,6 +355,50 @@ TEST_F(ExportEditor, WindowClosedOrDeletedDuringItsOwnRunLivesUntilTheRunReturns
       EXPECT_EQ(closedSenders_.size(), 1u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A form of another kind, with a ribbon nested below its direct children.
+class TOtherForm : public rtl::TForm {
+ public:
+  TOtherForm() : rtl::TForm(&rtl::Application()) {}
+
+ protected:
+  void LoadWindow(rtl::TWindowReader& reader) override {
+    reader.AddDefinition(
+        u"object Other: TOtherForm\n  OnClose = FreeOnClose\n"
+        u"  object Panel: TPageControl\n    object Page: TTabSheet\n"
+        u"      object Nested: TdxRibbon\n      end\n    end\n  end\n"
+        u"  object Skin: TdxSkinController\n  end\nend");
+    reader.AddHandler(u"FreeOnClose",
+                      rtl::TCloseEvent([](rtl::TComponent*, rtl::TCloseAction& action) {
+                        action = rtl::TCloseAction::caFree;
+                      }));
+  }
+};
+
+TEST_F(ExportEditor, ClosingTheEditorsLeavesOtherFormsOpen) {
+  Open();
+  auto* other = rtl::CreateForm<TOtherForm>();
+  Open();
+  harbel::CloseExportEditorWindows();
+  EXPECT_EQ(rtl::Application().Forms(), std::vector<rtl::TForm*>{other});
+  EXPECT_EQ(closedSenders_.size(), 2u) << "each release is handled right after its close";
+  harbel::CloseExportEditorWindows();
+  EXPECT_EQ(closedSenders_.size(), 2u);
+}
+
+TEST_F(ExportEditor, SkinReachesDirectRibbonsAndOwnedSkinControllersOnly) {
+  Open();
+  auto* other = rtl::CreateForm<TOtherForm>();
+  harbel::ApplySkinToLibraryForms(u"Silver");
+  EXPECT_EQ(C<rtl::TdxRibbon>(u"xRibbon").ColorSchemeName(), u"Silver");
+  EXPECT_EQ(C<rtl::TdxSkinController>(u"dxSkinController").SkinName(), u"Silver");
+  EXPECT_EQ(other->FindComponentAs<rtl::TdxSkinController>(u"Skin")->SkinName(), u"Silver");
+  EXPECT_EQ(other->FindComponentAs<rtl::TdxRibbon>(u"Nested")->ColorSchemeName(), u"");
 }
 
 }  // namespace
