@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Exception.h"
 #include "OsCalls.h"
+#include "Unit_LibraryForms.h"
 #include "Unit_Plugin.h"
 #include "Unit_PluginExport1HarbelText.h"
 #include "Unit_PluginImport1HarbelText.h"
@@ -37,13 +38,16 @@ void ReportStartupFailure(const std::exception& error) {
   rtl::ShowException(platformError ? platformError->Message() : rtl::Utf8ToString(error.what()));
 }
 
-// The skin reaches the library's open windows; the library opens none yet, so the stored name
-// is all there is to keep.
-void ApplySkinToForms(rtl::StringView) {}
+// The skin reaches the ribbons and skin controllers of the library's open windows.
+void ApplySkinToForms(rtl::StringView name) {
+  harbel::ApplySkinToLibraryForms(rtl::String(name));
+}
 
 // Closes the library's export-set editor windows, last first, handling one message after each
-// close request. The library opens no windows yet.
-void CloseEditorWindows() {}
+// close request.
+void CloseEditorWindows() {
+  harbel::CloseExportEditorWindows();
+}
 
 }  // namespace
 
