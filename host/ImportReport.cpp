@@ -30,7 +30,7 @@ class TextImportReport : public ImportReport {
   }
 
   void OpenFailed(const std::string& error) override {
-    std::fprintf(stderr, "qorhost import: %s\n", error.c_str());
+    std::fprintf(stderr, "qorhost import: %s\n", TerminalSafe(error).c_str());
   }
 
   void Loaded(int64_t records) override {
@@ -48,7 +48,8 @@ class TextImportReport : public ImportReport {
   void Failed(int64_t line, const std::string& error) override {
     if (++failed_ > kFailuresShown) return;
     if (progress_) progress_->ClearLine();
-    std::fprintf(stderr, "line %lld: %s\n", static_cast<long long>(line), error.c_str());
+    std::fprintf(stderr, "line %lld: %s\n", static_cast<long long>(line),
+                 TerminalSafe(error).c_str());
   }
 
   void Interrupted(const ImportSummary& summary) override {

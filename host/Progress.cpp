@@ -62,6 +62,24 @@ int TerminalWidth() {
   return width >= 20 ? width : 80;
 }
 
+std::string TerminalSafe(std::string_view utf8) {
+  std::string safe;
+  safe.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto code = static_cast<unsigned char>(utf8[i]);
+    const bool c1Control = code == 0xC2 && i + 1 < utf8.size() &&
+                           static_cast<unsigned char>(utf8[i + 1]) < 0xA0 &&
+                           static_cast<unsigned char>(utf8[i + 1]) >= 0x80;
+    if (code < 0x20 || code == 0x7F || c1Control) {
+      safe += '?';
+      if (c1Control) ++i;  // U+0080 to U+009F, two bytes in UTF-8
+    } else {
+      safe += utf8[i];
+    }
+  }
+  return safe;
+}
+
 ProgressDisplay::ProgressDisplay(std::FILE* out, int64_t total, int width, NowFunction now)
     : out_(out), total_(total), width_(width), now_(std::move(now)), started_(now_()) {}
 
@@ -69,7 +87,7 @@ void ProgressDisplay::Update(int64_t done, std::string_view message) {
   done_ = done;
   const Clock::time_point now = now_();
   if (drawnOnce_ && now - lastDrawn_ < kRedrawInterval) return;
-  message_.assign(message);
+  message_ = TerminalSafe(message);
   lastDrawn_ = now;
   Draw();
 }

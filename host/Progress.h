@@ -55,4 +55,8 @@ class ProgressDisplay {
 // The terminal's width from the COLUMNS environment variable, else 80.
 int TerminalWidth();
 
+// UTF-8 text with its control characters shown as '?', so that text read from a file cannot
+// move the cursor or change the terminal's settings.
+std::string TerminalSafe(std::string_view utf8);
+
 }  // namespace qorhost
