@@ -31,6 +31,9 @@ const CodePageSet& AllCodePages() {
 }
 
 int ConfiguredCodePage() {
+  if (const int system = Os().ansiCodePage(); system != 0) {
+    return AnsiCodePage::Get(system) ? system : kDefaultCodePage;
+  }
   String setting;
   if (!Os().getEnv("LHARBEL_ANSI_CODEPAGE", &setting)) return kDefaultCodePage;
   const StringView digits = TrimView(setting);

@@ -1,6 +1,7 @@
 // The system ANSI code page: single-byte Windows code pages 1250-1258.
 // Under POSIX the code page is a setting: the environment variable LHARBEL_ANSI_CODEPAGE
-// (1250..1258), Windows-1252 when unset or invalid. Under Windows it is the system's CP_ACP.
+// (1250..1258), Windows-1252 when unset or invalid. Under Windows it is the system's CP_ACP
+// (GetACP), converted through the same tables, and Windows-1252 for any other ANSI code page.
 #pragma once
 
 #include <string>

@@ -65,6 +65,10 @@ struct OsCalls {
   // Gives the existing file a second name (a hard link); fails when `to` exists or the file
   // system has no hard links.
   bool (*hardLink)(const String& existing, const String& to, int* error);
+
+  // The system's ANSI code page (Windows: GetACP); 0 where the OS has none, so that the
+  // platform's own setting decides (POSIX).
+  int (*ansiCodePage)();
 };
 
 // The active table (the backend of this OS unless a test replaced it).

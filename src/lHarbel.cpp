@@ -1,8 +1,5 @@
 // The library's entry points, its start-up when it is loaded and its release when unloaded.
-#include <exception>
-
-#include "Dialogs.h"
-#include "Exception.h"
+#include "ModuleEntry.h"
 #include "OsCalls.h"
 #include "Unit_LibraryForms.h"
 #include "Unit_Plugin.h"
@@ -33,11 +30,6 @@ void StartModule() {
   g_started = true;
 }
 
-void ReportStartupFailure(const std::exception& error) {
-  const auto* platformError = dynamic_cast<const rtl::Exception*>(&error);
-  rtl::ShowException(platformError ? platformError->Message() : rtl::Utf8ToString(error.what()));
-}
-
 // The skin reaches the ribbons and skin controllers of the library's open windows.
 void ApplySkinToForms(rtl::StringView name) {
   harbel::ApplySkinToLibraryForms(rtl::String(name));
@@ -51,23 +43,17 @@ void CloseEditorWindows() {
 
 }  // namespace
 
-#if !defined(_WIN32)
-// No initialiser can make dlopen fail: a failed start-up is reported as the platform reports an
-// unhandled error and leaves the library loaded but offering no plug-ins.
-__attribute__((constructor)) static void LoadModule() {
-  try {
-    StartModule();
-  } catch (const std::exception& error) {
-    ReportStartupFailure(error);
-  }
+// The OS's loader runs these when it loads and unloads the library (ModuleEntry.h). A start-up
+// that fails leaves the library offering no plug-ins where the OS loads it anyway.
+void rtl::ModuleStart() {
+  StartModule();
 }
 
-__attribute__((destructor)) static void UnloadModule() {
+void rtl::ModuleStop() {
   g_started = false;
   harbel::DestroyRegCurrentUser();
   harbel::FinalizeModuleInfo();
 }
-#endif
 
 QOR_EXPORT int32_t QorPlugin_GetObjectCount(void) {
   return g_started ? static_cast<int32_t>(std::size(kPluginIds)) : 0;

@@ -212,6 +212,10 @@ bool HardLink(const String& existing, const String& to, int* error) {
   return false;
 }
 
+int NoAnsiCodePage() {
+  return 0;
+}
+
 const OsCalls kPosixOsCalls = {
     "posix",
     OpenRead,
@@ -237,6 +241,7 @@ const OsCalls kPosixOsCalls = {
     LocalNow,
     ReadAt,
     HardLink,
+    NoAnsiCodePage,
 };
 
 }  // namespace

@@ -26,7 +26,11 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include <oleauto.h>
+// The two BSTR calls of oleaut32.dll, declared here so that no host has to include <windows.h>
+// before this header.
+extern "C" __declspec(dllimport) wchar_t* __stdcall SysAllocStringLen(const wchar_t* chars,
+                                                                      unsigned int length);
+extern "C" __declspec(dllimport) void __stdcall SysFreeString(wchar_t* text);
 #endif
 
 // ---------------------------------------------------------------------------------------------
@@ -36,8 +40,8 @@ typedef char16_t* QorBStr;
 inline QorBStr QorBStrAlloc(const char16_t* chars, uint32_t length) {
   if (length == 0) return nullptr;
 #ifdef _WIN32
-  return reinterpret_cast<QorBStr>(
-      SysAllocStringLen(reinterpret_cast<const OLECHAR*>(chars), static_cast<UINT>(length)));
+  return reinterpret_cast<QorBStr>(SysAllocStringLen(reinterpret_cast<const wchar_t*>(chars),
+                                                     static_cast<unsigned int>(length)));
 #else
   auto* block = static_cast<unsigned char*>(std::malloc(sizeof(uint32_t) + (length + 1) * 2u));
   if (!block) return nullptr;
@@ -61,7 +65,7 @@ inline uint32_t QorBStrLength(const char16_t* s) {
 inline void QorBStrFree(QorBStr s) {
   if (!s) return;
 #ifdef _WIN32
-  SysFreeString(reinterpret_cast<BSTR>(s));
+  SysFreeString(reinterpret_cast<wchar_t*>(s));
 #else
   std::free(reinterpret_cast<unsigned char*>(s) - sizeof(uint32_t));
 #endif

@@ -3,6 +3,7 @@
 
 #include "FileUtils.h"
 #include "OsCalls.h"
+#include "OsErrorCodes.h"
 #include "TempDir.h"
 
 namespace rtl {
@@ -71,7 +72,7 @@ TEST_F(FileOperations, ForceDirectoriesCreatesEveryMissingParent) {
 TEST_F(FileOperations, DeleteAndRenameAnswerFalseAndKeepTheOsError) {
   EXPECT_FALSE(DeleteFile(dir_.Path("missing")));
   EXPECT_NE(LastOsError(), 0);
-  EXPECT_EQ(LastOsErrorMessage(), u"No such file or directory");
+  EXPECT_EQ(LastOsErrorMessage(), testsupport::OsText(testsupport::kNoSuchFile));
   EXPECT_FALSE(RenameFile(dir_.Path("missing"), dir_.Path("other")));
   EXPECT_NE(LastOsError(), 0);
 

@@ -10,6 +10,7 @@
 #include "CodePage.h"
 #include "Exception.h"
 #include "OsCalls.h"
+#include "OsErrorCodes.h"
 #include "StringList.h"
 #include "TempDir.h"
 #include "TextFile.h"
@@ -18,6 +19,7 @@ namespace rtl {
 namespace {
 
 using Lines = std::vector<String>;
+using testsupport::OsText;
 
 // Decodes every line through one reused buffer, as the import does.
 Lines LinesOf(const TextLines& text) {
@@ -171,13 +173,15 @@ TEST_F(TextFileTest, LoadErrorsNameTheFileAndTheReason) {
     TextLines::LoadFromFile(missing);
     FAIL() << "no error raised";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot open file \"" + missing + u"\". No such file or directory");
+    EXPECT_EQ(e.Message(),
+              u"Cannot open file \"" + missing + u"\". " + OsText(testsupport::kNoSuchFile));
   }
   try {
     ReadFileBytes(dir_.Path());
     FAIL() << "no error raised";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot open file \"" + dir_.Path() + u"\". Is a directory");
+    EXPECT_EQ(e.Message(),
+              u"Cannot open file \"" + dir_.Path() + u"\". " + OsText(testsupport::kIsAFolder));
   }
 }
 
@@ -227,7 +231,8 @@ TEST_F(TextFileTest, CreateErrorNamesTheFileAndTheReason) {
     SaveLinesToFile({u"x"}, target);
     FAIL() << "no error raised";
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot create file \"" + target + u"\". No such file or directory");
+    EXPECT_EQ(e.Message(),
+              u"Cannot create file \"" + target + u"\". " + OsText(testsupport::kNoSuchFolder));
   }
 }
 
@@ -294,22 +299,22 @@ TEST_F(TextFileTest, FlushToDiskFlushesBeforeClosing) {
 TEST_F(TextFileTest, FailedWritesAndFlushesRaiseWriteErrors) {
   CallLog log;
   ScopedOs scoped(LoggingOs(log));
-  log.failWriteWith = ENOSPC;
+  log.failWriteWith = testsupport::kDiskFull;
   try {
     SaveLinesToFile({u"a"}, dir_.Path("a.txt"));
     FAIL() << "no error raised";
   } catch (const EWriteError& e) {
-    EXPECT_EQ(e.Message(), u"Stream write error. No space left on device");
+    EXPECT_EQ(e.Message(), u"Stream write error. " + OsText(testsupport::kDiskFull));
   }
   EXPECT_EQ(log.calls.back(), "close");
 
   log = CallLog{};
-  log.failFlushWith = EIO;
+  log.failFlushWith = testsupport::kIoError;
   try {
     SaveLinesToFile({u"a"}, dir_.Path("a.txt"), true);
     FAIL() << "no error raised";
   } catch (const EWriteError& e) {
-    EXPECT_EQ(e.Message(), u"Stream write error. Input/output error");
+    EXPECT_EQ(e.Message(), u"Stream write error. " + OsText(testsupport::kIoError));
   }
   EXPECT_EQ(log.calls.back(), "close");
 }

@@ -1,0 +1,127 @@
+// The registry below HKEY_CURRENT_USER, through the Reg* API. Keys are opened with full access
+// (KEY_ALL_ACCESS), as the settings object asks; only the existence test reads with less.
+#include <vector>
+
+#include "RegistryBackend.h"
+#include "win32/Win32.h"
+
+namespace rtl::registry {
+
+namespace {
+
+using win32::FromWide;
+using win32::Wide;
+
+constexpr REGSAM kFullAccess = KEY_ALL_ACCESS;
+
+// An open key below HKEY_CURRENT_USER, closed when it goes out of scope.
+class Key {
+ public:
+  Key(const String& path, REGSAM access) {
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, Wide(path).c_str(), 0, access, &handle_) !=
+        ERROR_SUCCESS) {
+      handle_ = nullptr;
+    }
+  }
+  ~Key() {
+    if (handle_ != nullptr) ::RegCloseKey(handle_);
+  }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+
+  bool IsOpen() const { return handle_ != nullptr; }
+  HKEY Handle() const { return handle_; }
+
+ private:
+  HKEY handle_ = nullptr;
+};
+
+}  // namespace
+
+bool KeyExists(const String& path) {
+  return Key(path, KEY_READ).IsOpen();
+}
+
+bool CreateKey(const String& path) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        kFullAccess, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  ::RegCloseKey(key);
+  return true;
+}
+
+bool DeleteKey(const String& path) {
+  if (path.empty() || !KeyExists(path)) return false;
+  return ::RegDeleteTreeW(HKEY_CURRENT_USER, Wide(path).c_str()) == ERROR_SUCCESS;
+}
+
+std::vector<String> SubKeyNames(const String& path) {
+  std::vector<String> names;
+  const Key key(path, kFullAccess);
+  if (!key.IsOpen()) return names;
+  wchar_t name[256];  // a key name has at most 255 characters
+  for (DWORD index = 0;; ++index) {
+    DWORD length = std::size(name);
+    if (::RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    names.push_back(FromWide(name, length));
+  }
+  return names;
+}
+
+std::vector<String> ValueNames(const String& path) {
+  std::vector<String> names;
+  const Key key(path, kFullAccess);
+  if (!key.IsOpen()) return names;
+  std::vector<wchar_t> name(16384);  // a value name has at most 16383 characters
+  for (DWORD index = 0;; ++index) {
+    DWORD length = static_cast<DWORD>(name.size());
+    if (::RegEnumValueW(key.Handle(), index, name.data(), &length, nullptr, nullptr, nullptr,
+                        nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    names.push_back(FromWide(name.data(), length));
+  }
+  return names;
+}
+
+std::optional<Value> ReadValue(const String& path, const String& name) {
+  const Key key(path, kFullAccess);
+  if (!key.IsOpen()) return std::nullopt;
+  const std::wstring valueName = Wide(name);
+  // The value may grow between asking its size and reading it; then ask again.
+  for (;;) {
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (::RegQueryValueExW(key.Handle(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
+        ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    Value value{type, std::string(size, '\0')};
+    const LSTATUS status = ::RegQueryValueExW(key.Handle(), valueName.c_str(), nullptr, &type,
+                                              reinterpret_cast<BYTE*>(value.data.data()), &size);
+    if (status == ERROR_MORE_DATA) continue;
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    value.type = type;
+    value.data.resize(size);
+    return value;
+  }
+}
+
+bool WriteValue(const String& path, const String& name, const Value& value) {
+  const Key key(path, kFullAccess);
+  return key.IsOpen() && ::RegSetValueExW(key.Handle(), Wide(name).c_str(), 0, value.type,
+                                          reinterpret_cast<const BYTE*>(value.data.data()),
+                                          static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+}
+
+bool DeleteValue(const String& path, const String& name) {
+  const Key key(path, kFullAccess);
+  return key.IsOpen() && ::RegDeleteValueW(key.Handle(), Wide(name).c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace rtl::registry
