@@ -60,13 +60,19 @@ const TColumnWidths& ImportColumnWidths() {
 }
 
 rtl::String NormalizeSiteId(rtl::StringView siteId) {
-  if (rtl::TrimView(siteId).size() < 12) return rtl::String(siteId);
   rtl::String result;
-  result.reserve(14);
-  result.append(siteId.substr(0, 4)).append(u"-");
-  result.append(siteId.substr(4, 4)).append(u"-");
-  result.append(siteId.substr(8, 4));
+  NormalizeSiteIdInto(siteId, result);
   return result;
+}
+
+void NormalizeSiteIdInto(rtl::StringView siteId, rtl::String& out) {
+  if (rtl::TrimView(siteId).size() < 12) {
+    out.assign(siteId);
+    return;
+  }
+  out.assign(siteId.substr(0, 4)).append(u"-");
+  out.append(siteId.substr(4, 4)).append(u"-");
+  out.append(siteId.substr(8, 4));
 }
 
 // ---- TPluginImport1HarbelText ---------------------------------------------------------------
@@ -203,11 +209,13 @@ void TPluginImport1HarbelText::ReadLine(int64_t index, QorVariant* values) {
   const size_t lineLength = static_cast<size_t>(std::accumulate(widths.begin(), widths.end(), 0));
   lines_.LineInto(static_cast<size_t>(index), line_, lineLength);
   TImportTxtUtils::SplitLine(line_, widths, fields_);
-  const rtl::String siteId = NormalizeSiteId(fields_[0]);
+  NormalizeSiteIdInto(fields_[0], siteId_);
   const rtl::String& serialNumber = fields_[1];
-  DoMessage(LoadStr(Str::ImportingSiteId) + u": " + siteId + u" " + serialNumber);
+  message_.assign(LoadStr(Str::ImportingSiteId)).append(u": ").append(siteId_);
+  message_.append(u" ").append(serialNumber);
+  DoMessage(message_);
 
-  StoreHostString(values[0], siteId);
+  StoreHostString(values[0], siteId_);
   StoreHostString(values[1], serialNumber);
   StoreHostString(values[10], serialNumber);
   StoreHostString(values[2], fields_[3]);

@@ -18,6 +18,8 @@ const TColumnWidths& ImportColumnWidths();
 // The host form of a billing-form site id: 'ABCDEFGHIJKL' -> 'ABCD-EFGH-IJKL' (characters from
 // the thirteenth on dropped); a value shorter than 12 once trimmed is returned unchanged.
 rtl::String NormalizeSiteId(rtl::StringView siteId);
+// The same into `out`, reusing its storage.
+void NormalizeSiteIdInto(rtl::StringView siteId, rtl::String& out);
 
 inline constexpr int32_t kImportPluginId = 107;
 inline constexpr char16_t kImportPluginKey[] = u"QorPlugin_Import";
@@ -63,8 +65,12 @@ class TPluginImport1HarbelText : public TPluginImport {
   // The loaded billing file, kept as its bytes and decoded line by line as records are read:
   // a large file then takes little more memory than its size.
   rtl::TextLines lines_;
-  rtl::String line_;         // the line being read
-  rtl::TStringList fields_;  // the columns of the line being read
+  // The line being read, its columns, and the texts made from them; members so that reading
+  // a record reuses their storage.
+  rtl::String line_;
+  rtl::TStringList fields_;
+  rtl::String siteId_;
+  rtl::String message_;
   // Index of the next line to read. It grows by one with every ReadRecord, also past the end
   // of the data, so it is wider than the record count.
   int64_t position_ = 0;
