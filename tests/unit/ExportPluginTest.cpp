@@ -7,6 +7,7 @@
 
 #include "Dialogs.h"
 #include "Exception.h"
+#include "FileUtils.h"
 #include "Unit_PluginExport1HarbelText.h"
 #include "Unit_TxsUtils.h"
 #include "platform/ScopedFormatSettings.h"
@@ -273,9 +274,10 @@ TEST_F(ExportPluginTest, RecordThatCannotBeConvertedEndsTheRunWithoutAFile) {
 TEST_F(ExportPluginTest, FailedWriteIsReportedWithThePathThatWasNotWritten) {
   SetOutputFolder(u"/nonexistent/out");
   EXPECT_EQ(ExecuteError(), "");
-  EXPECT_EQ(OutputFileName(), "/nonexistent/out/export.txt");
-  EXPECT_EQ(ErrorText().rfind("Cannot create file \"/nonexistent/out/export.txt\". ", 0), 0u)
-      << ErrorText();
+  const std::string target =
+      "/nonexistent/out" + std::string(1, static_cast<char>(rtl::PathDelim())) + "export.txt";
+  EXPECT_EQ(OutputFileName(), target);
+  EXPECT_EQ(ErrorText().rfind("Cannot create file \"" + target + "\". ", 0), 0u) << ErrorText();
   EXPECT_EQ(events_.back(), "finished");
   EXPECT_EQ(events_[events_.size() - 2], "message: Export failed: " + ErrorText());
   EXPECT_EQ(plugin_.GetInsertedCount(), 3);

@@ -1,5 +1,6 @@
 // Test fixture support: HOME and XDG_CONFIG_HOME of this process point at a fresh folder while
-// a test runs, so the per-user settings hive it writes is its own.
+// a test runs, so the per-user settings hive it writes is its own. Under Windows the settings
+// live in the registry, whose HKEY_CURRENT_USER is mapped onto a fresh key instead.
 #pragma once
 
 #include <cstdlib>
@@ -7,6 +8,9 @@
 #include <string>
 
 #include "platform/TempDir.h"
+#ifdef _WIN32
+#include "win32/ScopedCurrentUserKey.h"
+#endif
 
 namespace formtest {
 
@@ -15,8 +19,8 @@ class ScopedUserFolders {
   ScopedUserFolders() {
     Save("HOME", home_);
     Save("XDG_CONFIG_HOME", config_);
-    setenv("HOME", temp_.Root().string().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (temp_.Root() / "config").string().c_str(), 1);
+    SetVariable("HOME", temp_.Root().string());
+    SetVariable("XDG_CONFIG_HOME", (temp_.Root() / "config").string());
   }
   ~ScopedUserFolders() {
     Restore("HOME", home_);
@@ -33,13 +37,27 @@ class ScopedUserFolders {
   }
   static void Restore(const char* name, const std::optional<std::string>& slot) {
     if (slot) {
-      setenv(name, slot->c_str(), 1);
+      SetVariable(name, *slot);
     } else {
+#ifdef _WIN32
+      _putenv_s(name, "");  // removes it
+#else
       unsetenv(name);
+#endif
     }
+  }
+  static void SetVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
   }
 
   testsupport::TempDir temp_;
+#ifdef _WIN32
+  testsupport::ScopedCurrentUserKey registry_;
+#endif
   std::optional<std::string> home_;
   std::optional<std::string> config_;
 };

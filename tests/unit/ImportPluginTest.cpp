@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "FileUtils.h"
 #include "FormTestUser.h"
 #include "Unit_Import_TxtUtils.h"
 #include "Unit_PluginImport1HarbelText.h"
 #include "Unit_Registry.h"
+#include "platform/OsErrorCodes.h"
 #include "platform/ScopedFormatSettings.h"
 
 namespace {
@@ -345,12 +347,14 @@ TEST_F(ImportPluginTest, OpenSourceJoinsFolderAndFileNameAndRemembersTheFolderAs
     EXPECT_EQ(Remembered(), given);
   }
 
+#ifndef _WIN32  // where a root-relative name goes depends on the current drive
   // A Null folder stands for the root folder.
   HostParams params;
   params.block.Folder.vt = qvtNull;
   SetString(params.block.FileName, folder.substr(1) + u"/sites.txt");
   EXPECT_TRUE(plugin_.OpenSource(&params.block)) << ErrorText();
   EXPECT_EQ(Remembered(), u"");
+#endif
 }
 
 TEST_F(ImportPluginTest, AFailedOpenKeepsTheLoadedLinesThePositionAndTheRememberedFolder) {
@@ -359,13 +363,15 @@ TEST_F(ImportPluginTest, AFailedOpenKeepsTheLoadedLinesThePositionAndTheRemember
   Record record;
   ASSERT_TRUE(plugin_.ReadRecord(record.values));
 
-  const std::string missing = rtl::StringToUtf8(folder) + "/missing.txt";
+  const std::string inFolder = rtl::StringToUtf8(folder + rtl::PathDelim());
+  const auto reason = [](int code) { return rtl::StringToUtf8(testsupport::OsText(code)); };
   const struct {
     String fileName;
     std::string error;
   } failures[] = {
-      {u"missing.txt", "Cannot open file \"" + missing + "\". No such file or directory"},
-      {u"", "Cannot open file \"" + rtl::StringToUtf8(folder) + "/\". Is a directory"},
+      {u"missing.txt",
+       "Cannot open file \"" + inFolder + "missing.txt\". " + reason(testsupport::kNoSuchFile)},
+      {u"", "Cannot open file \"" + inFolder + "\". " + reason(testsupport::kIsAFolder)},
   };
   for (const auto& failure : failures) {
     EXPECT_FALSE(Open(folder, failure.fileName));

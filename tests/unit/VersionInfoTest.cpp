@@ -84,6 +84,8 @@ TEST(VersionInfoTest, PathsNamingNoNodeFindNothing) {
   }
 }
 
+// Windows answers queries with VerQueryValueW: damaged blocks are the system's business there.
+#ifndef _WIN32
 TEST(VersionInfoTest, DamagedLengthsFindNothingAndReadNothingOutside) {
   struct Damage {
     size_t at;
@@ -103,5 +105,6 @@ TEST(VersionInfoTest, DamagedLengthsFindNothingAndReadNothingOutside) {
     EXPECT_FALSE(Query(block, damage.path).found) << damage.at;
   }
 }
+#endif
 
 }  // namespace
