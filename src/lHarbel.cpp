@@ -23,7 +23,9 @@ bool g_started = false;
 constexpr int32_t kPluginIds[] = {harbel::kImportPluginId, harbel::kExportPluginId};
 
 // The host executable's version information names the per-user folder and settings key, so
-// the start-up reads the process's executable, not this library's file.
+// the start-up reads the process's executable, not this library's file. It runs before the
+// initialisers of the other units: whatever it reaches keeps its state in function-local
+// statics, never in namespace-scope objects that need dynamic initialisation.
 void StartModule() {
   harbel::InitModuleInfo(rtl::Os().executablePath());
   harbel::CreateRegCurrentUser();
