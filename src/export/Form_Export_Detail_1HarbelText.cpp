@@ -123,7 +123,7 @@ TPluginExport1HarbelText& TFormExportDetail1HarbelText::ExportPlugin() const {
 
 TExportDesc& TFormExportDetail1HarbelText::ExportDesc() const {
   TExportDesc* desc = ExportPlugin().GetExportDesc();
-  if (!desc) RaiseInternalError(LoadStr(Str::EditorPluginGone));
+  if (!desc) RaiseInternalError(LoadStr(Str::EditorNoExportSet));
   return *desc;
 }
 
