@@ -23,3 +23,16 @@ sites="$work/sites.txt"
 echo "== $lines billing lines, $(du -h "$sites" | cut -f1)"
 
 "$build/bench/bench_decode_split" "$@" "$sites"
+
+# The import: through the library's exports against iconv and gawk, its peak memory in a
+# process of its own, and qorhost import into SQLite end to end. The plug-in's settings and
+# qorhost's database stay in the scratch folder.
+echo "== import of the $lines lines"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+import_met=yes
+"$build/bench/bench_import" "$build/bin/liblHarbel.so" "$sites" "$root/bench/import_fieldwidths.awk" ||
+  import_met=no
+"$build/bench/bench_import" "$build/bin/liblHarbel.so" "$sites" --memory || import_met=no
+"$build/bench/bench_import" "$build/bin/qorhost" "$sites" --qorhost
+[ "$import_met" = yes ] || echo "import: a target was NOT met (see above)"
