@@ -5,7 +5,6 @@
 
 #include "Exception.h"
 #include "SysUtils.h"
-#include "Unit_Import_TxtUtils.h"
 #include "Unit_PluginExport1HarbelText.h"
 
 namespace harbel {
@@ -59,17 +58,41 @@ void AssignDecimal(rtl::String& out, int64_t value) {
   out.assign(p, end);
 }
 
-// The reading date's column: DDMMYY, or six blanks when there is no date.
-std::u16string_view BillingDate(const rtl::String& dateText, char16_t (&buffer)[6]) {
-  if (dateText.empty()) return u"      ";
+// TImportTxtUtils::PadRight, appended to the line rather than returned: the value cut or filled
+// with blanks on the right.
+void AppendLeftAligned(rtl::String& line, rtl::StringView value, int32_t width) {
+  const size_t columns = static_cast<size_t>(width);
+  if (value.size() >= columns) {
+    line.append(value.substr(0, columns));
+  } else {
+    line.append(value);
+    line.append(columns - value.size(), u' ');
+  }
+}
+
+// TImportTxtUtils::PadLeft with the fill '0', appended: the value's last characters, filled with
+// zeros on the left; an empty value gives blanks.
+void AppendRightAligned(rtl::String& line, rtl::StringView value, int32_t width) {
+  const size_t columns = static_cast<size_t>(width);
+  if (value.empty()) {
+    line.append(columns, u' ');
+  } else if (value.size() >= columns) {
+    line.append(value.substr(value.size() - columns));
+  } else {
+    line.append(columns - value.size(), u'0');
+    line.append(value);
+  }
+}
+
+// The reading date's column: DDMMYY of the date in the locale's short date form.
+void BillingDate(const rtl::String& dateText, char16_t (&digits)[6]) {
   int year, month, day;
   rtl::DecodeDate(rtl::StrToDate(dateText), year, month, day);
   const int parts[3] = {day, month, year % 100};
   for (int i = 0; i < 3; ++i) {
-    buffer[2 * i] = static_cast<char16_t>(u'0' + parts[i] / 10);
-    buffer[2 * i + 1] = static_cast<char16_t>(u'0' + parts[i] % 10);
+    digits[2 * i] = static_cast<char16_t>(u'0' + parts[i] / 10);
+    digits[2 * i + 1] = static_cast<char16_t>(u'0' + parts[i] % 10);
   }
-  return std::u16string_view(buffer, 6);
 }
 
 }  // namespace
@@ -77,6 +100,8 @@ std::u16string_view BillingDate(const rtl::String& dateText, char16_t (&buffer)[
 void TBillingRecord::Bind(TDataSet& dataSet) {
   for (int i = 0; i < kBillingFieldCount; ++i)
     fields_[i] = &FieldByName(dataSet, kBillingFieldNames[i]);
+  // A new run may have other locale settings.
+  lastDateText_.clear();
 }
 
 void TBillingRecord::FillColumns(rtl::TStringList& values) {
@@ -102,31 +127,53 @@ void TBillingRecord::FillColumns(rtl::TStringList& values) {
   AssignDecimal(values[colPreviousReading], previousReading);
   AssignDecimal(values[colNewReading], newReading);
   AssignDecimal(values[colConsumption], consumption > 0 ? consumption : 0);
-  current_[fReadingDate].TextInto(values[colReadingDate]);
+  const QorVariant& date = current_[fReadingDate].Value();
+  if (date.vt == qvtDate && date.dblVal == lastDate_ && !lastDateText_.empty()) {
+    values[colReadingDate] = lastDateText_;
+  } else {
+    current_[fReadingDate].TextInto(values[colReadingDate]);
+    lastDate_ = date.vt == qvtDate ? date.dblVal : 0;
+    if (date.vt == qvtDate)
+      lastDateText_ = values[colReadingDate];
+    else
+      lastDateText_.clear();
+  }
+}
+
+void TBillingLineBuilder::Build(const rtl::TStringList& values, rtl::String& line) {
+  const rtl::String& dateText = values[colReadingDate];
+  if (!dateText.empty() && dateText != lastDateText_) {
+    BillingDate(dateText, lastDate_);
+    lastDateText_ = dateText;
+  }
+  const TColumnWidths& widths = ExportColumnWidths();
+  const auto left = [&](int column) { AppendLeftAligned(line, values[column], widths[column]); };
+  const auto right = [&](int column) { AppendRightAligned(line, values[column], widths[column]); };
+  line.clear();
+  left(colSite);
+  right(colSerialNo);
+  line.append(16, u' ');
+  left(colStreet);
+  right(colStreetNo1);
+  right(colStreetNo2);
+  left(colCustomerName);
+  left(colLocation);
+  right(colAdcValue);
+  right(colPreviousReading);
+  right(colNewReading);
+  right(colConsumption);
+  line += u"0000000000005";
+  if (dateText.empty()) {
+    line.append(6, u' ');
+  } else {
+    line.append(lastDate_, 6);
+  }
+  line += u"00000";
+  line.append(47, u' ');
 }
 
 void BuildBillingLine(const rtl::TStringList& values, rtl::String& line) {
-  using Txt = TImportTxtUtils;
-  char16_t dateBuffer[6];
-  const std::u16string_view date = BillingDate(values[colReadingDate], dateBuffer);
-  const TColumnWidths& widths = ExportColumnWidths();
-  line.clear();
-  line += Txt::PadRight(values[colSite], widths[colSite]);
-  line += Txt::PadLeft(values[colSerialNo], widths[colSerialNo], u'0');
-  line.append(16, u' ');
-  line += Txt::PadRight(values[colStreet], widths[colStreet]);
-  line += Txt::PadLeft(values[colStreetNo1], widths[colStreetNo1], u'0');
-  line += Txt::PadLeft(values[colStreetNo2], widths[colStreetNo2], u'0');
-  line += Txt::PadRight(values[colCustomerName], widths[colCustomerName]);
-  line += Txt::PadRight(values[colLocation], widths[colLocation]);
-  line += Txt::PadLeft(values[colAdcValue], widths[colAdcValue], u'0');
-  line += Txt::PadLeft(values[colPreviousReading], widths[colPreviousReading], u'0');
-  line += Txt::PadLeft(values[colNewReading], widths[colNewReading], u'0');
-  line += Txt::PadLeft(values[colConsumption], widths[colConsumption], u'0');
-  line += u"0000000000005";
-  line += date;
-  line += u"00000";
-  line.append(47, u' ');
+  TBillingLineBuilder().Build(values, line);
 }
 
 }  // namespace harbel

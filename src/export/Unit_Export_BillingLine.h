@@ -46,11 +46,26 @@ class TBillingRecord {
  private:
   std::array<TField*, kBillingFieldCount> fields_{};
   std::array<TFieldValue, kBillingFieldCount> current_;
+  // Consecutive readings mostly share their date: the last one's text is remembered.
+  double lastDate_ = 0;
+  rtl::String lastDateText_;
 };
 
-// The billing line of a values list into line (223 characters). Reads columns 0, 1, 3-11 and 13
-// and writes fixed texts in place of the others. A non-empty column 13 must be a date alone in
-// the locale's short date form; anything else raises EConvertError naming the text.
+// Builds billing lines from values lists (columns 0, 1, 3-11 and 13 are read; fixed texts stand
+// in place of the others). A non-empty column 13 must be a date alone in the locale's short date
+// form; anything else raises EConvertError naming the text. One builder serves one run: it
+// remembers the last reading date's conversion, which the next record mostly shares.
+class TBillingLineBuilder {
+ public:
+  // The 223-character line of values into line.
+  void Build(const rtl::TStringList& values, rtl::String& line);
+
+ private:
+  rtl::String lastDateText_;
+  char16_t lastDate_[6] = {};
+};
+
+// A single line, without a builder to remember anything.
 void BuildBillingLine(const rtl::TStringList& values, rtl::String& line);
 
 }  // namespace harbel

@@ -24,6 +24,7 @@ class TFieldValue {
 
   void Fetch(TField& field);
 
+  const QorVariant& Value() const { return value_; }
   // A field without a value (Null, or Empty from a host that answers that).
   bool IsNull() const { return value_.vt == qvtNull || value_.vt == qvtEmpty; }
   // The text the dataset shows: empty for null, numbers in the locale's form, dates in the

@@ -1,6 +1,7 @@
 #include "Unit_Export_EncodedLines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace harbel {
 
@@ -10,9 +11,32 @@ void TEncodedLines::Add(rtl::StringView line) {
     blocks_.emplace_back().reserve(std::max(kBlockSize, needed));
   }
   std::string& block = blocks_.back();
-  codePage_.Encode(line, block);
+  const size_t start = block.size();
+  block.resize(start + line.size());
+  char* target = block.data() + start;
+  // Billing lines are mostly ASCII, which every code page holds as it is: pieces of plain ASCII
+  // are narrowed directly (a loop the compiler turns into vector code), others go through the
+  // code page.
+  constexpr size_t kPiece = 16;
+  size_t i = 0;
+  for (; i + kPiece <= line.size(); i += kPiece) {
+    char16_t combined = 0;
+    for (size_t k = 0; k < kPiece; ++k) combined |= line[i + k];
+    if (combined < 0x80) {
+      for (size_t k = 0; k < kPiece; ++k) target[i + k] = static_cast<char>(line[i + k]);
+    } else {
+      EncodeInto(line.substr(i, kPiece), target + i);
+    }
+  }
+  EncodeInto(line.substr(i), target + i);
   block += "\r\n";
   ++count_;
+}
+
+void TEncodedLines::EncodeInto(rtl::StringView text, char* target) {
+  scratch_.clear();
+  codePage_.Encode(text, scratch_);
+  std::memcpy(target, scratch_.data(), scratch_.size());
 }
 
 uint64_t TEncodedLines::ByteSize() const {

@@ -27,9 +27,13 @@ class TEncodedLines {
  private:
   static constexpr size_t kBlockSize = size_t{4} << 20;
 
+  // The code page's bytes for text, which has one byte per character, at target.
+  void EncodeInto(rtl::StringView text, char* target);
+
   const rtl::AnsiCodePage& codePage_;
   std::vector<std::string> blocks_;
   size_t count_ = 0;
+  std::string scratch_;
 };
 
 }  // namespace harbel

@@ -279,6 +279,7 @@ void TPluginExport1HarbelText::RunExport(const TExportPreviewEvent& preview) {
   TDataSet* dataSet = exportDesc_->GetDataSet();
   dataSet->Open();
   record_.Bind(*dataSet);
+  lineBuilder_ = TBillingLineBuilder();
   try {
     ExportRecords(*dataSet, preview);
   } catch (const std::exception& error) {
@@ -305,15 +306,17 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
   rtl::TStringList values;
   values.Resize(kValuesCount);
   TEncodedLines lines;
+  rtl::String line, progressText;
   dataSet.First();
   while (!dataSet.GetEof()) {
     FillColumnsFromRecord(values);
     if (isPreview) {
       preview.Code(preview.Data, values);
     } else {
-      lines.Add(BuildBillingLine(values));
+      BuildBillingLine(values, line);
+      lines.Add(line);
       ++exportedCount_;
-      if (onMessage_.code) DoMessage(ProgressText(values));
+      if (onMessage_.code) DoMessage(ProgressText(values, progressText));
       DoProgress(dataSet.GetRecNo(), dataSet.GetRecordCount());
     }
     rtl::Application().ProcessMessages();
@@ -344,15 +347,21 @@ void TPluginExport1HarbelText::FillColumnsFromRecord(rtl::TStringList& values) {
   record_.FillColumns(values);
 }
 
-rtl::String TPluginExport1HarbelText::BuildBillingLine(const rtl::TStringList& values) {
-  rtl::String line;
-  harbel::BuildBillingLine(values, line);
-  return line;
+void TPluginExport1HarbelText::BuildBillingLine(const rtl::TStringList& values, rtl::String& line) {
+  lineBuilder_.Build(values, line);
 }
 
-rtl::String TPluginExport1HarbelText::ProgressText(const rtl::TStringList& values) const {
-  return LoadStr(Str::ExportingSiteId) + u": " + NormalizeSiteId(values[colSite]) + u" " +
-         values[colSerialNo] + u": " + LoadStr(Str::Inserted);
+const rtl::String& TPluginExport1HarbelText::ProgressText(const rtl::TStringList& values,
+                                                          rtl::String& text) const {
+  text.clear();
+  text.append(LoadStr(Str::ExportingSiteId))
+      .append(u": ")
+      .append(NormalizeSiteId(values[colSite]))
+      .append(u" ")
+      .append(values[colSerialNo])
+      .append(u": ")
+      .append(LoadStr(Str::Inserted));
+  return text;
 }
 
 void TPluginExport1HarbelText::DoMessage(const rtl::String& text) {

@@ -90,10 +90,11 @@ class TPluginExport1HarbelText : public TPluginExport {
   // and the user does not allow overwriting it.
   void ValidateFileNames();
   void FillColumnsFromRecord(rtl::TStringList& values);
-  rtl::String BuildBillingLine(const rtl::TStringList& values);
+  void BuildBillingLine(const rtl::TStringList& values, rtl::String& line);
   void ExportRecords(TDataSet& dataSet, const TExportPreviewEvent& preview);
   void SaveOutput(const TEncodedLines& lines, const rtl::String& targetPath);
-  rtl::String ProgressText(const rtl::TStringList& values) const;
+  // The progress text of an exported record, built into text (reused from record to record).
+  const rtl::String& ProgressText(const rtl::TStringList& values, rtl::String& text) const;
   void DoMessage(const rtl::String& text);
   void DoProgress(int32_t position, int32_t total);
   void DoExportStarted();
@@ -105,6 +106,7 @@ class TPluginExport1HarbelText : public TPluginExport {
   int32_t totalCount_ = 0;             // records total; no run changes it
   int32_t exportedCount_ = 0;          // billing lines built by the last run
   TBillingRecord record_;              // the dataset fields bound by a run
+  TBillingLineBuilder lineBuilder_;    // the billing lines of a run
   TPluginMessageEvent onMessage_{};
   TPluginProgressEvent onProgress_{};
   TPluginNotifyEvent onExportStarted_{};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Unit_DataSet.h"
@@ -94,7 +95,10 @@ class MemoryDataSet : public TDataSet {
 
   size_t Intern(const std::u16string& text) {
     auto [it, added] = poolIndex_.try_emplace(text, pool_.size());
-    if (added) pool_.push_back(text);
+    if (added) {
+      pool_.push_back({texts_.size(), text.size()});
+      texts_ += text;
+    }
     return it->second;
   }
 
@@ -106,9 +110,9 @@ class MemoryDataSet : public TDataSet {
         result->vt = qvtNull;
         break;
       case Cell::Text: {
-        const std::u16string& text = pool_[static_cast<size_t>(cell.number)];
+        const auto [start, length] = pool_[static_cast<size_t>(cell.number)];
         result->vt = qvtString;
-        result->strVal = QorBStrAlloc(text.data(), static_cast<uint32_t>(text.size()));
+        result->strVal = QorBStrAlloc(texts_.data() + start, static_cast<uint32_t>(length));
         break;
       }
       case Cell::Number:
@@ -129,7 +133,8 @@ class MemoryDataSet : public TDataSet {
   std::vector<std::u16string> names_;
   std::vector<Field> fields_;
   std::vector<StoredCell> cells_;
-  std::vector<std::u16string> pool_;
+  std::u16string texts_;                         // every distinct text, one after the other
+  std::vector<std::pair<size_t, size_t>> pool_;  // start and length in texts_
   std::unordered_map<std::u16string, size_t> poolIndex_;
   size_t rows_ = 0;
   size_t row_ = 0;

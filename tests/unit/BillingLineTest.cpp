@@ -181,3 +181,37 @@ TEST_F(BillingLineTest, BindingNamesTheFirstMissingField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Record after record, each line gets its own record's date, also where the builder remembers
+// the previous one.
+TEST(BillingLinesTest, EveryRecordGetsItsOwnDate) {
+  rtl::ScopedFormatSettings locale(rtl::Settings(u',', u"dd/mm/yyyy", u'.'));
+  const double july7 = testsupport::kJuly7th2010;
+  auto dataSet = testsupport::ReadingsDataSet(
+      {Reading(), Reading(), Reading({{u"DT_RDT_DATE", Cell::Day(july7 + 1)}}),
+       Reading({{u"DT_RDT_DATE", Cell::None()}}), Reading(),
+       Reading({{u"DT_RDT_DATE", Cell::Day(july7 + 0.5)}})});
+  TBillingRecord record;
+  record.Bind(*dataSet);
+  harbel::TBillingLineBuilder builder;
+  rtl::TStringList values;
+  values.Resize(harbel::kValuesCount);
+  std::u16string line;
+  std::vector<std::u16string> dates;
+  for (dataSet->First(); !dataSet->GetEof(); dataSet->Next()) {
+    record.FillColumns(values);
+    try {
+      builder.Build(values, line);
+      dates.push_back(line.substr(165, 6));
+    } catch (const rtl::EConvertError&) {
+      dates.push_back(u"error: " + values[harbel::colReadingDate]);
+    }
+  }
+  const std::vector<std::u16string> expected = {
+      u"070710", u"070710", u"080710", u"      ", u"070710", u"error: 07.07.2010 12:00:00"};
+  EXPECT_EQ(dates, expected);
+}
+
+}  // namespace
