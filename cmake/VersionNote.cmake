@@ -11,7 +11,7 @@
 #
 # Language and code page are four hexadecimal digits each.
 
-if(NOT TARGET qor_version_block)
+if(NOT WIN32 AND NOT TARGET qor_version_block)
   add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../tools ${CMAKE_BINARY_DIR}/tools)
 endif()
 

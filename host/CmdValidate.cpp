@@ -1,10 +1,9 @@
 // qorhost validate: a conformance check of a plug-in library of this contract. One line per
 // check; the exit code is 1 when any check failed.
-#include <malloc.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +13,10 @@
 #include "PluginLibrary.h"
 #include "Unit_PluginExport.h"
 #include "Unit_PluginImport.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace qorhost {
 
@@ -119,10 +122,18 @@ std::string CheckFreshCounters(TPlugin& plugin, const std::string& key) {
   return reason;
 }
 
+#if defined(__GLIBC__)
+constexpr bool kHeapMeasurable = true;
 size_t AllocatedBytes() {
   const struct mallinfo2 info = ::mallinfo2();
   return info.uordblks + info.hblkhd;
 }
+#else
+constexpr bool kHeapMeasurable = false;
+size_t AllocatedBytes() {
+  return 0;
+}
+#endif
 
 void CreateAndDestroy(const PluginLibrary& library, const std::vector<int32_t>& ids, int cycles) {
   for (int i = 0; i < cycles; ++i) {
@@ -260,7 +271,11 @@ int RunValidate(const Options& options) {
 
   std::string leakCheck = "creating and destroying " + std::to_string(kLeakCycles) +
                           " objects of each id leaks no memory";
-  if (kUnderAddressSanitizer) leakCheck += " (the leak sanitizer judges at exit)";
+  if (kUnderAddressSanitizer) {
+    leakCheck += " (the leak sanitizer judges at exit)";
+  } else if (!kHeapMeasurable) {
+    leakCheck += " (the heap is not measured on this system)";
+  }
   report.Run(leakCheck, [&] { return CheckNoLeak(*library, ids); });
 
   return report.Finish();

@@ -1,7 +1,11 @@
 #include "PluginLibrary.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +17,32 @@
 namespace qorhost {
 
 namespace {
+
+#ifdef _WIN32
+
+constexpr char kLibraryFileName[] = "lHarbel.dll";
+
+// Windows makes LoadLibrary fail when a library's start-up fails, with the system's reason.
+void* OpenLibrary(const std::string& path, std::string& error, std::string&) {
+  HMODULE module = ::LoadLibraryW(reinterpret_cast<LPCWSTR>(rtl::Utf8ToString(path).c_str()));
+  if (module == nullptr) {
+    error =
+        path + ": " + rtl::StringToUtf8(rtl::Os().errorMessage(static_cast<int>(::GetLastError())));
+  }
+  return module;
+}
+
+void CloseLibrary(void* handle) {
+  ::FreeLibrary(static_cast<HMODULE>(handle));
+}
+
+void* FindEntryPoint(void* handle, const std::string& name) {
+  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle), name.c_str()));
+}
+
+#else
+
+constexpr char kLibraryFileName[] = "liblHarbel.so";
 
 // Runs action with the process's standard error going to a temporary file and answers what
 // was written there: a library reports a failed start-up on standard error.
@@ -48,6 +78,27 @@ std::string CaptureStandardError(const std::function<void()>& action) {
   return text;
 }
 
+// POSIX offers no way for a library's start-up to fail dlopen: a library reports a failed
+// start-up on standard error and offers no plug-ins, so what it writes while loading is kept.
+void* OpenLibrary(const std::string& path, std::string& error, std::string& messages) {
+  // A bare file name would send dlopen searching the system's library folders.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* handle = nullptr;
+  messages = CaptureStandardError([&] { handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL); });
+  if (handle == nullptr) error = ::dlerror();  // its text begins with the file name
+  return handle;
+}
+
+void CloseLibrary(void* handle) {
+  ::dlclose(handle);
+}
+
+void* FindEntryPoint(void* handle, const std::string& name) {
+  return ::dlsym(handle, name.c_str());
+}
+
+#endif
+
 std::string OneLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   for (char& c : text) {
@@ -77,13 +128,9 @@ PluginLibrary::PluginLibrary(std::string path, void* handle, std::string startup
 }
 
 std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path) {
-  // A bare file name would send dlopen searching the system's library folders.
-  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-  void* handle = nullptr;
-  const std::string messages =
-      CaptureStandardError([&] { handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL); });
-  // dlerror's text begins with the file name.
-  if (handle == nullptr) throw LoadError(std::string("cannot load ") + ::dlerror());
+  std::string error, messages;
+  void* handle = OpenLibrary(path, error, messages);
+  if (handle == nullptr) throw LoadError("cannot load " + error);
   return std::unique_ptr<PluginLibrary>(new PluginLibrary(path, handle, messages));
 }
 
@@ -104,11 +151,11 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path) {
 }
 
 PluginLibrary::~PluginLibrary() {
-  ::dlclose(handle_);
+  CloseLibrary(handle_);
 }
 
 void* PluginLibrary::EntryPoint(const std::string& name) const {
-  return ::dlsym(handle_, name.c_str());
+  return FindEntryPoint(handle_, name);
 }
 
 std::vector<int32_t> PluginLibrary::Ids() const {
@@ -119,9 +166,9 @@ std::vector<int32_t> PluginLibrary::Ids() const {
 
 std::string DefaultLibraryPath() {
   const std::string executable = rtl::StringToUtf8(rtl::Os().executablePath());
-  const size_t slash = executable.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);
-  return folder + "/liblHarbel.so";
+  const size_t delimiter = executable.find_last_of("/\\");
+  if (delimiter == std::string::npos) return kLibraryFileName;
+  return executable.substr(0, delimiter + 1) + kLibraryFileName;
 }
 
 std::string LibraryPath(const Options& options) {
