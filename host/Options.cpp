@@ -15,7 +15,7 @@ const OptionSpec& JsonOption() {
   return option;
 }
 
-Options Options::Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+Options Options::Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& known) {
   Options options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -29,18 +29,18 @@ Options Options::Parse(const std::vector<std::string>& args, const std::vector<O
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) throw UsageError("unknown option --" + name);
+    const auto option = std::find_if(known.begin(), known.end(),
+                                     [&](const OptionSpec& o) { return o.name == name; });
+    if (option == known.end()) throw UsageError("unknown option --" + name);
     std::string value;
-    if (spec->valueName.empty()) {
+    if (option->valueName.empty()) {
       if (equals != std::string::npos) throw UsageError("--" + name + " takes no value");
     } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      throw UsageError("--" + name + " needs " + spec->valueName);
+      throw UsageError("--" + name + " needs " + option->valueName);
     }
     options.values_[name] = value;
     options.inOrder_.emplace_back(name, value);

@@ -27,8 +27,8 @@ const OptionSpec& JsonOption();     // --json: JSON Lines instead of text
 
 class Options {
  public:
-  // Raises UsageError for an option not in specs, a value missing or given to a flag.
-  static Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+  // Raises UsageError for an option not in known, a value missing or given to a flag.
+  static Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& known);
 
   bool Has(std::string_view name) const;
   // The option's value; fallback when it was not given.

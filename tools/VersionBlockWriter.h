@@ -15,7 +15,7 @@ struct Translation {
   uint16_t codePage = 0x04E4;  // Windows-1252
 };
 
-struct VersionBlockSpec {
+struct VersionBlockContents {
   std::array<uint16_t, 4> fileVersion{};  // major, minor, release, build
   std::u16string description;             // "FileDescription"
   // The first entry of "\VarFileInfo\Translation"; none leaves the translation list out.
@@ -85,9 +85,9 @@ inline std::u16string VersionText(const std::array<uint16_t, 4>& v) {
 
 }  // namespace detail
 
-inline std::string BuildVersionBlock(const VersionBlockSpec& spec) {
+inline std::string BuildVersionBlock(const VersionBlockContents& contents) {
   using namespace detail;
-  const auto& v = spec.fileVersion;
+  const auto& v = contents.fileVersion;
   const uint32_t versionMS = (uint32_t{v[0]} << 16) | v[1];
   const uint32_t versionLS = (uint32_t{v[2]} << 16) | v[3];
   std::string fixed;
@@ -99,19 +99,19 @@ inline std::string BuildVersionBlock(const VersionBlockSpec& spec) {
 
   std::string block;
   PutNode(block, u"VS_VERSION_INFO", false, fixed, [&] {
-    if (spec.stringTable) {
+    if (contents.stringTable) {
       PutNode(block, u"StringFileInfo", true, {}, [&] {
-        PutNode(block, HexKey(*spec.stringTable), true, {}, [&] {
-          PutNode(block, u"FileDescription", true, TextBytes(spec.description), NoChildren);
+        PutNode(block, HexKey(*contents.stringTable), true, {}, [&] {
+          PutNode(block, u"FileDescription", true, TextBytes(contents.description), NoChildren);
           PutNode(block, u"FileVersion", true, TextBytes(VersionText(v)), NoChildren);
         });
       });
     }
-    if (spec.translationList) {
+    if (contents.translationList) {
       PutNode(block, u"VarFileInfo", true, {}, [&] {
         std::string pair;
-        Put16(pair, spec.translationList->language);
-        Put16(pair, spec.translationList->codePage);
+        Put16(pair, contents.translationList->language);
+        Put16(pair, contents.translationList->codePage);
         PutNode(block, u"Translation", false, pair, NoChildren);
       });
     }

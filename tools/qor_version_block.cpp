@@ -80,7 +80,7 @@ std::u16string Utf8ToUtf16(const std::string& text) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  qorversion::VersionBlockSpec spec;
+  qorversion::VersionBlockContents contents;
   std::string output;
   bool haveVersion = false, haveDescription = false, ownStringTable = false;
   auto next = [&](size_t& i) -> const std::string& {
@@ -92,22 +92,22 @@ int main(int argc, char** argv) {
     if (arg == "--output") {
       output = next(i);
     } else if (arg == "--description") {
-      spec.description = Utf8ToUtf16(next(i));
+      contents.description = Utf8ToUtf16(next(i));
       haveDescription = true;
     } else if (arg == "--version") {
-      spec.fileVersion = ParseVersion(next(i));
+      contents.fileVersion = ParseVersion(next(i));
       haveVersion = true;
     } else if (arg == "--translation") {
       const uint16_t language = ParseHex16(next(i));
-      spec.translationList = qorversion::Translation{language, ParseHex16(next(i))};
+      contents.translationList = qorversion::Translation{language, ParseHex16(next(i))};
     } else if (arg == "--string-table") {
       const uint16_t language = ParseHex16(next(i));
-      spec.stringTable = qorversion::Translation{language, ParseHex16(next(i))};
+      contents.stringTable = qorversion::Translation{language, ParseHex16(next(i))};
       ownStringTable = true;
     } else if (arg == "--no-translation-list") {
-      spec.translationList.reset();
+      contents.translationList.reset();
     } else if (arg == "--no-string-table") {
-      spec.stringTable.reset();
+      contents.stringTable.reset();
       ownStringTable = true;
     } else {
       Usage("unknown argument '" + arg + "'");
@@ -115,9 +115,9 @@ int main(int argc, char** argv) {
   }
   if (output.empty() || !haveVersion || !haveDescription)
     Usage("--output, --description and --version are required");
-  if (!ownStringTable && spec.translationList) spec.stringTable = spec.translationList;
+  if (!ownStringTable && contents.translationList) contents.stringTable = contents.translationList;
 
-  const std::string block = qorversion::BuildVersionBlock(spec);
+  const std::string block = qorversion::BuildVersionBlock(contents);
   if (block.size() > 0xFFFF) Usage("the description is too long for a version block");
   std::ofstream file(output, std::ios::binary | std::ios::trunc);
   file.write(block.data(), static_cast<std::streamsize>(block.size()));
