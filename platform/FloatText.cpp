@@ -3,6 +3,7 @@
 // <charconv>.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Exception.h"
@@ -76,9 +77,30 @@ bool IsTooLarge(const NumberText& number) {
   return magnitude > 0;
 }
 
+// Whole numbers of up to 15 digits, such as the readings of a billing file, are exact as
+// doubles and need no trip through text: the common case, read without allocating.
+bool TryWholeNumber(StringView text, double& value) {
+  size_t pos = 0;
+  SkipBlanks(text, pos);
+  const bool negative = pos < text.size() && text[pos] == u'-';
+  if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) ++pos;
+  const size_t first = pos;
+  int64_t whole = 0;
+  for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+    if (pos - first == kSignificantDigits) return false;
+    whole = whole * 10 + (text[pos] - u'0');
+  }
+  if (pos == first) return false;
+  SkipBlanks(text, pos);
+  if (pos != text.size()) return false;
+  value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+  return true;
+}
+
 }  // namespace
 
 bool TryStrToFloat(StringView text, double& value) {
+  if (TryWholeNumber(text, value)) return true;
   NumberText number;
   if (!ScanNumberText(text, FormatSettings().DecimalSeparator, number)) return false;
   std::string ascii = (number.integerDigits.empty() ? "0" : number.integerDigits) + "." +
