@@ -1,0 +1,121 @@
+// qorhost export NAME: exports the readings of an export set into its billing file through the
+// library's export plug-in, as the meter-reading application does, and with --verify checks the
+// written file.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Commands.h"
+#include "ExportReport.h"
+#include "ExportSession.h"
+#include "ExportVerify.h"
+#include "HostDatabase.h"
+#include "HostText.h"
+#include "HostVariant.h"
+
+namespace qorhost {
+
+namespace {
+
+const OptionSpec kYes{"yes", "", "answer Yes when asked whether to overwrite the billing file"};
+const OptionSpec kNo{"no", "", "answer No when asked whether to overwrite the billing file"};
+const OptionSpec kVerify{"verify", "", "check the written file afterwards"};
+
+// The file's last component, whichever delimiter the set's file name uses.
+std::string NamePart(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
+  return folder + "/" + name;
+}
+
+// The name under which the export keeps the previous file: " (orig)" before the extension.
+std::string BackupName(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return path + " (orig)";
+  return path.substr(0, dot) + " (orig)" + path.substr(dot);
+}
+
+void RegisterCallbacks(TPluginExport& plugin, ExportReport& report) {
+  plugin.SetOnMessage({[](void* self, const char16_t* text) {
+                         static_cast<ExportReport*>(self)->Message(text ? text : u"");
+                       },
+                       &report});
+  plugin.SetOnProgress({[](void* self, int32_t position, int32_t total) {
+                          static_cast<ExportReport*>(self)->Progress(position, total);
+                        },
+                        &report});
+  plugin.SetOnExportStarted(
+      {[](void* self, TPlugin*) { static_cast<ExportReport*>(self)->Notification("started"); },
+       &report});
+  plugin.SetOnExportFinished(
+      {[](void* self, TPlugin*) { static_cast<ExportReport*>(self)->Notification("finished"); },
+       &report});
+}
+
+int RunExport(const Options& options) {
+  if (options.Positional().size() != 1) throw UsageError("give exactly one export set NAME");
+  if (options.Has(kYes.name) && options.Has(kNo.name)) throw UsageError("give --yes or --no");
+  const std::unique_ptr<ExportReport> report =
+      options.Has(JsonOption().name) ? MakeJsonExportReport() : MakeTextExportReport();
+  const std::string& name = options.Positional()[0];
+
+  ExportSession session(options, name);
+  // The library asks its question through the platform's message box, which takes a scripted
+  // answer from the environment.
+  if (options.Has(kYes.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "Yes", 1);
+  if (options.Has(kNo.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "No", 1);
+
+  const ExportSetRecord set = session.desc().Record();
+  const std::string target = InFolder(set.folder.value_or(""), NamePart(set.fileName.value_or("")));
+  const QorVariant* outputFolder =
+      static_cast<HostParamList*>(session.desc().GetParams())->Find(u"CopyToFolder");
+  const bool inPlace = !outputFolder || VariantText(*outputFolder).empty();
+  const bool previousExists = inPlace && std::filesystem::is_regular_file(target);
+  report->Start(name, inPlace ? target : InFolder(VariantText(*outputFolder), NamePart(target)));
+
+  RegisterCallbacks(session.plugin(), *report);
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    session.plugin().Execute();
+  } catch (const std::exception& error) {
+    report->Error(error.what());
+    return 1;
+  }
+  ExportSummary summary;
+  summary.set = name;
+  summary.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  summary.outputFile = AnsweredText([&](QorBStr* r) { session.plugin().GetOutputFileName(r); });
+  summary.lines = session.plugin().GetInsertedCount();
+  summary.error = AnsweredText([&](QorBStr* r) { session.plugin().GetErrorText(r); });
+  if (summary.error.empty() && previousExists && summary.lines > 0)
+    summary.backup = BackupName(summary.outputFile);
+  report->Result(summary);
+  if (!summary.error.empty()) return 1;
+
+  if (options.Has(kVerify.name) && !summary.outputFile.empty()) {
+    const VerifyResult result = VerifyBillingFile(summary.outputFile, summary.lines,
+                                                  *session.desc().GetDataSet(), session.library());
+    report->Verified(result);
+    if (!result.Passed()) return 1;
+  }
+  return 0;
+}
+
+const CommandRegistration kExport(
+    {.name = "export",
+     .summary = "exports the readings of an export set into its billing file",
+     .options = {LibraryOption(), DatabaseOption(), JsonOption(), kYes, kNo, kVerify},
+     .arguments = "NAME",
+     .run = RunExport});
+
+}  // namespace
+
+}  // namespace qorhost

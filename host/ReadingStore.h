@@ -1,0 +1,49 @@
+// The meter readings that qorhost keeps, behind a small interface so that the storage can change
+// (SQLite here) without touching the commands.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qorhost {
+
+class Database;
+
+// One reading as a handheld delivers it: the site id in the host form, the meter value (none
+// when the meter could not be read) and the reading date "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
+// (none when there is no reading either).
+struct Reading {
+  int64_t line = 0;  // where it came from, for reporting
+  std::string site;
+  std::optional<double> value;
+  std::optional<std::string> date;
+};
+
+struct ReadingProblem {
+  int64_t line;
+  std::string message;
+};
+
+struct StoredReading {
+  std::string site;
+  std::optional<double> value;
+  std::optional<std::string> date;
+};
+
+class ReadingStore {
+ public:
+  virtual ~ReadingStore() = default;
+  // Stores every reading in one transaction, or none of them: a reading of a site that is not
+  // stored is a problem, and any problem leaves the store as it was. Answers the problems.
+  virtual std::vector<ReadingProblem> Import(const std::vector<Reading>& readings) = 0;
+  // The stored readings by site and date; at most `limit` when given.
+  virtual std::vector<StoredReading> List(std::optional<int64_t> limit) = 0;
+  virtual int64_t Count() = 0;
+};
+
+std::unique_ptr<ReadingStore> MakeSqliteReadingStore(Database& database);
+
+}  // namespace qorhost

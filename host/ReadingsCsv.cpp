@@ -1,0 +1,161 @@
+#include "ReadingsCsv.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace qorhost {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Splits one line into its fields; nullopt when a quote is not closed.
+std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') {
+        fields.back() += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  for (std::string& field : fields) field = std::string(Trimmed(field));
+  return fields;
+}
+
+bool ParseNumber(std::string_view text, int digits, int& value) {
+  if (text.size() != static_cast<size_t>(digits)) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// "YYYY-MM-DD", optionally followed by ' ' or 'T' and "HH:MM" or "HH:MM:SS".
+std::optional<std::string> NormalizedDate(std::string_view text) {
+  int year, month, day;
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
+      !ParseNumber(text.substr(0, 4), 4, year) || !ParseNumber(text.substr(5, 2), 2, month) ||
+      !ParseNumber(text.substr(8, 2), 2, day) || year < 1 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month)) {
+    return std::nullopt;
+  }
+  std::string date(text.substr(0, 10));
+  std::string_view time = text.substr(10);
+  if (time.empty()) return date;
+  int hour, minute, second = 0;
+  if ((time[0] != ' ' && time[0] != 'T') || (time.size() != 6 && time.size() != 9) ||
+      time[3] != ':' || !ParseNumber(time.substr(1, 2), 2, hour) ||
+      !ParseNumber(time.substr(4, 2), 2, minute) ||
+      (time.size() == 9 && (time[6] != ':' || !ParseNumber(time.substr(7, 2), 2, second))) ||
+      hour > 23 || minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  char buffer[10];
+  std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", hour, minute, second);
+  return date + buffer;
+}
+
+std::optional<double> ParseValue(std::string_view text) {
+  double value = 0;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+ReadingsFile ParseReadingsCsv(std::string_view text) {
+  ReadingsFile file;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  bool headerSeen = false;
+  int64_t lineNumber = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (Trimmed(line).empty()) continue;
+
+    const auto fields = SplitCsvLine(line);
+    if (!fields) {
+      file.problems.push_back({lineNumber, "a quoted field is not closed"});
+      continue;
+    }
+    if (!headerSeen) {
+      headerSeen = true;
+      if (fields->size() != 3 || !EqualsIgnoringCase((*fields)[0], "SITE") ||
+          !EqualsIgnoringCase((*fields)[1], "VALF") ||
+          !EqualsIgnoringCase((*fields)[2], "DT_RDT_DATE")) {
+        file.problems.push_back({lineNumber, "the header must be SITE,VALF,DT_RDT_DATE"});
+        return file;
+      }
+      continue;
+    }
+    if (fields->size() != 3) {
+      file.problems.push_back(
+          {lineNumber, "expected 3 fields, found " + std::to_string(fields->size())});
+      continue;
+    }
+    const std::string& site = (*fields)[0];
+    const std::string& value = (*fields)[1];
+    const std::string& date = (*fields)[2];
+    Reading reading{lineNumber, site, std::nullopt, {}};
+    if (site.empty()) file.problems.push_back({lineNumber, "the site id is empty"});
+    if (!value.empty()) {
+      reading.value = ParseValue(value);
+      if (!reading.value) file.problems.push_back({lineNumber, "'" + value + "' is not a number"});
+    }
+    if (date.empty()) {
+      // No date: the meter has not been read.
+    } else if (const auto normalized = NormalizedDate(date)) {
+      reading.date = *normalized;
+    } else {
+      file.problems.push_back({lineNumber, "'" + date + "' is not a date (YYYY-MM-DD)"});
+    }
+    file.readings.push_back(std::move(reading));
+  }
+  if (!headerSeen) file.problems.push_back({1, "the header must be SITE,VALF,DT_RDT_DATE"});
+  return file;
+}
+
+}  // namespace qorhost

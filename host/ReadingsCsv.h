@@ -1,0 +1,22 @@
+// Readings files as handhelds deliver them: CSV text with the header SITE,VALF,DT_RDT_DATE, the
+// site id in the host form, the value with a decimal point (empty when the meter was not read)
+// and an ISO date, optionally with a time of day (empty when the meter was not read).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "ReadingStore.h"
+
+namespace qorhost {
+
+struct ReadingsFile {
+  std::vector<Reading> readings;
+  std::vector<ReadingProblem> problems;  // by line number; a file with problems stores nothing
+};
+
+// Parses the whole file. Blank lines are skipped; fields may be quoted with '"' (a doubled quote
+// inside stands for one). Dates come out as "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS".
+ReadingsFile ParseReadingsCsv(std::string_view text);
+
+}  // namespace qorhost

@@ -1,0 +1,187 @@
+#include "ReadingsDataSet.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "String.h"
+#include "SysUtils.h"
+
+namespace qorhost {
+
+namespace {
+
+constexpr int kDateColumn = 10;
+
+const char* const kSelect =
+    "SELECT s.SITE, s.SBH_SERIALNO, s.STREET, s.STREETNO1, s.STREETNO2, s.CSTNAME, s.SITELCT,"
+    " s.ADC_VALF, s.SBH_VALF, r.VALF, r.DT_RDT_DATE";
+
+// The FROM and WHERE part of the query for a span; its parameters are bound by BindSpan.
+std::string Source(const ReadingSpan& span) {
+  if (span.latestOnly) {
+    return " FROM sites s JOIN readings r ON r.id = (SELECT l.id FROM readings l"
+           " WHERE l.site_id = s.id ORDER BY l.DT_RDT_DATE DESC, l.id DESC LIMIT 1)";
+  }
+  std::string source = " FROM sites s JOIN readings r ON r.site_id = s.id WHERE 1";
+  if (span.from) source += " AND r.DT_RDT_DATE >= :from";
+  if (span.until) source += " AND r.DT_RDT_DATE < :until";
+  return source;
+}
+
+void BindSpan(Statement& statement, const ReadingSpan& span) {
+  if (int index = statement.ParameterIndex(":from")) statement.BindText(index, *span.from);
+  if (int index = statement.ParameterIndex(":until")) statement.BindText(index, *span.until);
+}
+
+bool ReadNumber(const std::string& text, size_t at, size_t digits, int& value) {
+  if (at + digits > text.size()) return false;
+  const char* first = text.data() + at;
+  const auto [end, error] = std::from_chars(first, first + digits, value);
+  return error == std::errc() && end == first + digits;
+}
+
+void AssignText(QorVariant* result, const std::string& utf8) {
+  const rtl::String text = rtl::Utf8ToString(utf8);
+  result->vt = qvtString;
+  result->strVal = QorBStrAlloc(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+}  // namespace
+
+std::optional<double> DayNumberOfIsoDate(const std::string& text) {
+  int year, month, day, hour = 0, minute = 0, second = 0;
+  if (!ReadNumber(text, 0, 4, year) || text.size() < 10 || text[4] != '-' || text[7] != '-' ||
+      !ReadNumber(text, 5, 2, month) || !ReadNumber(text, 8, 2, day)) {
+    return std::nullopt;
+  }
+  if (text.size() > 10 && (!ReadNumber(text, 11, 2, hour) || !ReadNumber(text, 14, 2, minute) ||
+                           (text.size() > 16 && !ReadNumber(text, 17, 2, second)))) {
+    return std::nullopt;
+  }
+  double date;
+  if (!rtl::TryEncodeDate(year, month, day, date)) return std::nullopt;
+  return date + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+class ReadingsDataSet::Field : public TField {
+ public:
+  Field(const ReadingsDataSet& owner, int column) : owner_(owner), column_(column) {}
+  ~Field() = default;
+  void GetValue(QorVariant* result) override { owner_.ValueOf(column_, result); }
+
+ private:
+  const ReadingsDataSet& owner_;
+  int column_;
+};
+
+const std::vector<std::u16string>& ReadingsDataSet::FieldNames() {
+  static const std::vector<std::u16string> names = {
+      u"SITE",    u"SERIALNO", u"STREET",   u"STREETNO1", u"STREETNO2",  u"CSTNAME",
+      u"SITELCT", u"ADC_VALF", u"SBH_VALF", u"VALF",      u"DT_RDT_DATE"};
+  return names;
+}
+
+ReadingsDataSet::ReadingsDataSet(Database& database, ReadingSpan span)
+    : database_(database), span_(std::move(span)) {
+  for (int i = 0; i < static_cast<int>(FieldNames().size()); ++i)
+    fields_.push_back(std::make_unique<Field>(*this, i));
+}
+
+ReadingsDataSet::~ReadingsDataSet() = default;
+
+void ReadingsDataSet::Open() {
+  if (query_) return;
+  Statement count = database_.Prepare("SELECT COUNT(*)" + Source(span_));
+  BindSpan(count, span_);
+  recordCount_ = count.Step() ? static_cast<int32_t>(count.ColumnInt(0)) : 0;
+  const std::string order =
+      span_.latestOnly ? " ORDER BY s.id" : " ORDER BY s.id, r.DT_RDT_DATE, r.id";
+  query_.emplace(database_.Prepare(kSelect + Source(span_) + order));
+  Restart();
+}
+
+TField* ReadingsDataSet::FindField(const char16_t* name) {
+  const std::u16string wanted(name ? name : u"");
+  const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; };
+  for (size_t i = 0; i < FieldNames().size(); ++i) {
+    const std::u16string& candidate = FieldNames()[i];
+    if (candidate.size() != wanted.size()) continue;
+    bool same = true;
+    for (size_t k = 0; same && k < wanted.size(); ++k) same = upper(wanted[k]) == candidate[k];
+    if (same) return fields_[i].get();
+  }
+  return nullptr;
+}
+
+void ReadingsDataSet::First() {
+  RequireOpen();
+  Restart();
+}
+
+void ReadingsDataSet::Next() {
+  RequireOpen();
+  if (eof_) return;
+  eof_ = !query_->Step();
+  if (!eof_) ++recNo_;
+}
+
+bool ReadingsDataSet::GetEof() {
+  return eof_;
+}
+
+int32_t ReadingsDataSet::GetRecNo() {
+  return recNo_;
+}
+
+int32_t ReadingsDataSet::GetRecordCount() {
+  return recordCount_;
+}
+
+void ReadingsDataSet::RequireOpen() const {
+  if (!query_) throw std::runtime_error("Cannot perform this operation on a closed dataset");
+}
+
+void ReadingsDataSet::Restart() {
+  query_->Reset();
+  BindSpan(*query_, span_);
+  eof_ = !query_->Step();
+  recNo_ = eof_ ? 0 : 1;
+}
+
+void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
+  QorVariantClear(result);
+  if (!query_ || eof_ || query_->IsNull(column)) {
+    result->vt = qvtNull;
+    return;
+  }
+  switch (query_->ColumnType(column)) {
+    case SQLITE_INTEGER: {
+      const int64_t value = query_->ColumnInt(column);
+      if (value >= INT32_MIN && value <= INT32_MAX) {
+        result->vt = qvtInteger;
+        result->intVal = static_cast<int32_t>(value);
+      } else {
+        result->vt = qvtDouble;
+        result->dblVal = static_cast<double>(value);
+      }
+      return;
+    }
+    case SQLITE_FLOAT:
+      result->vt = qvtDouble;
+      result->dblVal = query_->ColumnDouble(column);
+      return;
+    default:
+      break;
+  }
+  const std::string text = query_->ColumnText(column);
+  if (column == kDateColumn) {
+    if (const auto date = DayNumberOfIsoDate(text)) {
+      result->vt = qvtDate;
+      result->dblVal = *date;
+      return;
+    }
+  }
+  AssignText(result, text);
+}
+
+}  // namespace qorhost

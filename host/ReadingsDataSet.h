@@ -1,0 +1,58 @@
+// The readings dataset of an export set over qorhost's SQLite database: every stored site joined
+// with its readings in the set's span, one record per reading, in the order the sites were
+// imported. Records are read from SQLite one at a time as the dataset moves, never loaded whole.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+#include "TimeRange.h"
+#include "Unit_DataSet.h"
+
+namespace qorhost {
+
+class ReadingsDataSet : public TDataSet {
+ public:
+  // The fields, in order: SITE, SERIALNO (the site's meter serial number), STREET, STREETNO1,
+  // STREETNO2, CSTNAME, SITELCT, ADC_VALF, SBH_VALF (the previous reading, from the billing
+  // file), VALF (the reading), DT_RDT_DATE (its date, a date value).
+  static const std::vector<std::u16string>& FieldNames();
+
+  ReadingsDataSet(Database& database, ReadingSpan span);
+  ~ReadingsDataSet();
+  ReadingsDataSet(const ReadingsDataSet&) = delete;
+  ReadingsDataSet& operator=(const ReadingsDataSet&) = delete;
+
+  // Runs the query and stands on the first record; does nothing when open.
+  void Open() override;
+  // Looks names up ignoring ASCII case; nullptr for a name that is not one of FieldNames().
+  TField* FindField(const char16_t* name) override;
+  void First() override;
+  void Next() override;
+  bool GetEof() override;
+  int32_t GetRecNo() override;
+  int32_t GetRecordCount() override;
+
+ private:
+  class Field;
+
+  void RequireOpen() const;
+  void Restart();
+  void ValueOf(int column, QorVariant* result) const;
+
+  Database& database_;
+  ReadingSpan span_;
+  std::vector<std::unique_ptr<Field>> fields_;
+  std::optional<Statement> query_;
+  bool eof_ = true;
+  int32_t recNo_ = 0;
+  int32_t recordCount_ = 0;
+};
+
+// An ISO date ("YYYY-MM-DD", optionally with " HH:MM:SS" or "THH:MM:SS") as a day number.
+std::optional<double> DayNumberOfIsoDate(const std::string& text);
+
+}  // namespace qorhost
