@@ -29,6 +29,16 @@ bool SameNameAscii(StringView a, StringView b) {
 }  // namespace
 
 TFormsBackend* FormsBackend() {
+  // A script in the environment drives the windows when nothing else is attached.
+  static bool checked = false;
+  if (!checked) {
+    checked = true;
+    String script;
+    if (!g_backend && Os().getEnv("LHARBEL_FORMS_SCRIPT", &script)) {
+      static TScriptBackend scripted(script, stdout);
+      g_backend = &scripted;
+    }
+  }
   return g_backend;
 }
 

@@ -1,0 +1,90 @@
+// qorhost edit NAME: opens the library's export-set editor for a stored export set. Without a
+// screen the editor plays the user's steps given with --set, --click, --key and --close, in
+// their order, and prints what the window shows; the command then prints the export set as the
+// description holds it, and closes the window as the application does when it ends.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Commands.h"
+#include "ExportSession.h"
+#include "HostDatabase.h"
+#include "TimeRange.h"
+
+namespace qorhost {
+
+namespace {
+
+const OptionSpec kSet{"set", "COMPONENT=VALUE",
+                      "type a value into a field of the window (repeatable, played in order)"};
+const OptionSpec kClick{"click", "COMPONENT", "click a button or an action (repeatable)"};
+const OptionSpec kKey{"key", "SHORTCUT", "press a shortcut such as Ctrl+S (repeatable)"};
+const OptionSpec kClose{"close", "", "close the window with its close button"};
+const OptionSpec kYes{"yes", "", "answer Yes to the editor's questions"};
+const OptionSpec kNo{"no", "", "answer No to the editor's questions"};
+
+// The steps of the command line as the forms layer's script backend reads them.
+std::string ScriptOf(const Options& options) {
+  std::string script;
+  for (const auto& [name, value] : options.InOrder()) {
+    if (name == kSet.name || name == kClick.name || name == kKey.name) {
+      script += name + " " + value + "\n";
+    } else if (name == kClose.name) {
+      script += "close\n";
+    }
+  }
+  return script;
+}
+
+std::string TextOrNone(const std::optional<std::string>& text) {
+  return text && !text->empty() ? *text : "(none)";
+}
+
+void PrintDescription(const ExportSetRecord& set) {
+  std::printf("Export set as the description holds it:\n");
+  std::printf("  Name:          %s\n", set.name.c_str());
+  std::printf("  Description:   %s\n", TextOrNone(set.description).c_str());
+  std::printf("  Folder:        %s\n", TextOrNone(set.folder).c_str());
+  std::printf("  File name:     %s\n", TextOrNone(set.fileName).c_str());
+  const int code = set.timeRange ? static_cast<int>(*set.timeRange & 0xFF) : trUpToDate;
+  std::printf("  Time range:    %s", NameOfTimeRange(code).c_str());
+  if (set.dateFrom && set.dateTo) {
+    std::printf(" (%s to %s)", IsoDate(*set.dateFrom).c_str(), IsoDate(*set.dateTo).c_str());
+  }
+  std::printf("\n");
+  for (const auto& [name, value] : set.params) {
+    if (name == "CopyToFolder") std::printf("  Output folder: %s\n", TextOrNone(value).c_str());
+  }
+}
+
+int RunEdit(const Options& options) {
+  if (options.Positional().size() != 1) throw UsageError("give exactly one export set NAME");
+  if (options.Has(kYes.name) && options.Has(kNo.name)) throw UsageError("give --yes or --no");
+  // The library's windows and message boxes read these when they first need them.
+  ::setenv("LHARBEL_FORMS_SCRIPT", ScriptOf(options).c_str(), 1);
+  if (options.Has(kYes.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "Yes", 1);
+  if (options.Has(kNo.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "No", 1);
+
+  ExportSession session(options, options.Positional()[0]);
+  int closedWindows = 0;
+  session.plugin().SetOnEditorClosed(
+      {[](void* count, TPlugin*) { ++*static_cast<int*>(count); }, &closedWindows});
+  std::printf("Window:\n");
+  std::fflush(stdout);
+  session.plugin().CreateEditor();
+  PrintDescription(session.desc().Record());
+  session.library().close();
+  std::printf("Editor windows closed: %d\n", closedWindows);
+  return 0;
+}
+
+const CommandRegistration kEdit(
+    {.name = "edit",
+     .summary = "opens the export-set editor for an export set (headless: plays the given steps)",
+     .options = {LibraryOption(), DatabaseOption(), kSet, kClick, kKey, kClose, kYes, kNo},
+     .arguments = "NAME",
+     .run = RunEdit});
+
+}  // namespace
+
+}  // namespace qorhost
