@@ -4,6 +4,7 @@
 // description holds it, and closes the window as the application does when it ends.
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "Commands.h"
@@ -71,7 +72,12 @@ int RunEdit(const Options& options) {
       {[](void* count, TPlugin*) { ++*static_cast<int*>(count); }, &closedWindows});
   std::printf("Window:\n");
   std::fflush(stdout);
-  session.plugin().CreateEditor();
+  try {
+    session.plugin().CreateEditor();
+  } catch (const std::exception& error) {
+    // The error's code lives in the library, which the session unloads on the way out.
+    throw std::runtime_error(error.what());
+  }
   PrintDescription(session.desc().Record());
   session.library().close();
   std::printf("Editor windows closed: %d\n", closedWindows);
