@@ -169,7 +169,7 @@ int RunImport(const Options& options) {
   auto* plugin = dynamic_cast<TPluginImport*>(object.get());
   if (!plugin) throw std::runtime_error("the library offers no import plug-in (id 107)");
   const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::unique_ptr<SiteStore> store = MakeSqliteSiteStore(*database);
+  const std::unique_ptr<SiteStore> store = MakeSiteStore(*database);
 
   plugin->SetOnMessage({[](void* self, const char16_t* text) {
                           static_cast<ImportReport*>(self)->Message(text ? text : u"");

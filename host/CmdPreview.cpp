@@ -93,7 +93,7 @@ int RunPreview(const Options& options) {
   if (options.Has(kNo.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "No", 1);
 
   const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::unique_ptr<ExportSetStore> store = MakeSqliteExportSetStore(*database);
+  const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);
   HostExportDesc desc(*database, *store, FindExportSet(*store, options.Positional()[0]));
   harbel::TPluginExport1HarbelText plugin;
   plugin.SetExportDesc(&desc);

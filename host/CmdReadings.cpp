@@ -35,7 +35,7 @@ int ImportReadings(const Options& options, const std::string& file) {
   }
   const std::unique_ptr<Database> database = OpenDatabase(options);
   const std::vector<ReadingProblem> problems =
-      MakeSqliteReadingStore(*database)->Import(readings.readings);
+      MakeReadingStore(*database)->Import(readings.readings);
   if (!problems.empty()) {
     ReportProblems(problems, file);
     return 1;
@@ -54,7 +54,7 @@ int ListReadings(const Options& options) {
     }
   }
   const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::unique_ptr<ReadingStore> store = MakeSqliteReadingStore(*database);
+  const std::unique_ptr<ReadingStore> store = MakeReadingStore(*database);
   std::printf("%-16s %12s  %s\n", "SITE", "VALF", "DT_RDT_DATE");
   for (const StoredReading& reading : store->List(limit)) {
     char value[32] = "(none)";

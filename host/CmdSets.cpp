@@ -9,7 +9,6 @@
 #include "ExportSession.h"
 #include "HostDatabase.h"
 #include "HostText.h"
-#include "ReadingsDataSet.h"
 #include "SysUtils.h"
 #include "TimeRange.h"
 
@@ -71,7 +70,7 @@ int CreateSet(const Options& options, const std::string& name) {
   if (dates && code != trCustom) throw UsageError("--from and --to belong to a Custom range");
 
   const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::unique_ptr<ExportSetStore> store = MakeSqliteExportSetStore(*database);
+  const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);
   if (store->Find(name)) throw std::runtime_error("an export set named '" + name + "' exists");
   ExportSetRecord fresh;
   fresh.name = name;
@@ -137,7 +136,7 @@ std::string RangeText(const ExportSetRecord& set) {
 
 int ListSets(const Options& options) {
   const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::vector<ExportSetRecord> sets = MakeSqliteExportSetStore(*database)->List();
+  const std::vector<ExportSetRecord> sets = MakeExportSetStore(*database)->List();
   if (sets.empty()) {
     std::printf(
         "No export sets. \"qorhost sets create NAME --folder DIR --file NAME\" makes one.\n");
@@ -155,7 +154,7 @@ int ListSets(const Options& options) {
 
 int ShowSet(const Options& options, const std::string& name) {
   const std::unique_ptr<Database> database = OpenDatabase(options);
-  const ExportSetRecord set = FindExportSet(*MakeSqliteExportSetStore(*database), name);
+  const ExportSetRecord set = FindExportSet(*MakeExportSetStore(*database), name);
   std::printf("Name:          %s\n", set.name.c_str());
   std::printf("Description:   %s\n", OrNone(set.description).c_str());
   std::printf("Plug-in:       %s\n",
@@ -173,7 +172,7 @@ int ShowSet(const Options& options, const std::string& name) {
 
 int DeleteSet(const Options& options, const std::string& name) {
   const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::unique_ptr<ExportSetStore> store = MakeSqliteExportSetStore(*database);
+  const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);
   HostExportDesc desc(*database, *store, FindExportSet(*store, name));
   desc.Delete();
   std::printf("Deleted export set %s\n", name.c_str());

@@ -88,7 +88,7 @@ int RunSites(const Options& options) {
   if (!options.Positional().empty()) throw UsageError("takes no arguments");
   const std::optional<int64_t> limit = Limit(options);
   const std::unique_ptr<Database> database = OpenDatabase(options);
-  const SiteTable table = MakeSqliteSiteStore(*database)->List(limit);
+  const SiteTable table = MakeSiteStore(*database)->List(limit);
   if (options.Has(JsonOption().name))
     PrintJson(table);
   else

@@ -11,7 +11,7 @@ ExportSetRecord FindExportSet(ExportSetStore& store, const std::string& name) {
 }
 
 ExportSession::ExportSession(const Options& options, const std::string& setName)
-    : database_(OpenDatabase(options)), store_(MakeSqliteExportSetStore(*database_)) {
+    : database_(OpenDatabase(options)), store_(MakeExportSetStore(*database_)) {
   desc_ = std::make_unique<HostExportDesc>(*database_, *store_, FindExportSet(*store_, setName));
   library_ = PluginLibrary::Load(LibraryPath(options));
   object_ = library_->Create(kExportPluginId);

@@ -1,5 +1,6 @@
 // The export sets that qorhost keeps, behind a small interface so that the storage can change
-// (SQLite here) without touching the commands.
+// without touching the commands: SQLite (sqlite/), or a plain file where SQLite is not at hand
+// (filestore/, the Windows build); host/CMakeLists.txt chooses.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,7 @@ class ExportSetStore {
   virtual void Delete(int64_t id) = 0;
 };
 
-std::unique_ptr<ExportSetStore> MakeSqliteExportSetStore(Database& database);
+// The export sets kept in qorhost's database.
+std::unique_ptr<ExportSetStore> MakeExportSetStore(Database& database);
 
 }  // namespace qorhost

@@ -1,5 +1,6 @@
 // The meter readings that qorhost keeps, behind a small interface so that the storage can change
-// (SQLite here) without touching the commands.
+// without touching the commands: SQLite (sqlite/), or a plain file where SQLite is not at hand
+// (filestore/, the Windows build); host/CMakeLists.txt chooses.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,7 @@ class ReadingStore {
   virtual int64_t Count() = 0;
 };
 
-std::unique_ptr<ReadingStore> MakeSqliteReadingStore(Database& database);
+// The readings kept in qorhost's database.
+std::unique_ptr<ReadingStore> MakeReadingStore(Database& database);
 
 }  // namespace qorhost

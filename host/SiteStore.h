@@ -1,5 +1,6 @@
 // The meter sites that qorhost keeps, behind a small interface so that the storage can change
-// (SQLite here) without touching the commands.
+// without touching the commands: SQLite (sqlite/), or a plain file where SQLite is not at hand
+// (filestore/, the Windows build); host/CMakeLists.txt chooses.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,7 @@ class SiteStore {
   virtual SiteTable List(std::optional<int64_t> limit) = 0;
 };
 
-// Sites in the `sites` table of qorhost's database.
-std::unique_ptr<SiteStore> MakeSqliteSiteStore(Database& database);
+// The sites kept in qorhost's database.
+std::unique_ptr<SiteStore> MakeSiteStore(Database& database);
 
 }  // namespace qorhost

@@ -1,5 +1,6 @@
 #include "TimeRange.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,13 @@
 namespace qorhost {
 
 namespace {
+
+bool ReadNumber(const std::string& text, size_t at, size_t digits, int& value) {
+  if (at + digits > text.size()) return false;
+  const char* first = text.data() + at;
+  const auto [end, error] = std::from_chars(first, first + digits, value);
+  return error == std::errc() && end == first + digits;
+}
 
 std::string Simplified(std::string_view text) {
   std::string simple;
@@ -93,6 +101,21 @@ ReadingSpan SpanOfTimeRange(int code, std::optional<double> dateFrom, std::optio
     default:
       return ReadingSpan{true, std::nullopt, std::nullopt};
   }
+}
+
+std::optional<double> DayNumberOfIsoDate(const std::string& text) {
+  int year, month, day, hour = 0, minute = 0, second = 0;
+  if (!ReadNumber(text, 0, 4, year) || text.size() < 10 || text[4] != '-' || text[7] != '-' ||
+      !ReadNumber(text, 5, 2, month) || !ReadNumber(text, 8, 2, day)) {
+    return std::nullopt;
+  }
+  if (text.size() > 10 && (!ReadNumber(text, 11, 2, hour) || !ReadNumber(text, 14, 2, minute) ||
+                           (text.size() > 16 && !ReadNumber(text, 17, 2, second)))) {
+    return std::nullopt;
+  }
+  double date;
+  if (!rtl::TryEncodeDate(year, month, day, date)) return std::nullopt;
+  return date + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
 }  // namespace qorhost

@@ -47,4 +47,7 @@ ReadingSpan SpanOfTimeRange(int code, std::optional<double> dateFrom, std::optio
 // A day number as "YYYY-MM-DD".
 std::string IsoDate(double dayNumber);
 
+// An ISO date ("YYYY-MM-DD", optionally with " HH:MM:SS" or "THH:MM:SS") as a day number.
+std::optional<double> DayNumberOfIsoDate(const std::string& text);
+
 }  // namespace qorhost

@@ -17,7 +17,7 @@ using Row = std::vector<SiteValue>;
 class SiteStoreTest : public testing::Test {
  protected:
   Database database_{":memory:"};
-  std::unique_ptr<SiteStore> store_ = MakeSqliteSiteStore(database_);
+  std::unique_ptr<SiteStore> store_ = MakeSiteStore(database_);
   const std::vector<std::string> fields_ = {"SITE", "STREETNO1", "ADC_VALF", "SBH_UNT"};
   const SiteMatchRule bySite_{true, "SITE", "SITE"};
 

@@ -142,7 +142,7 @@ class SqliteSiteStore : public SiteStore {
 
 }  // namespace
 
-std::unique_ptr<SiteStore> MakeSqliteSiteStore(Database& database) {
+std::unique_ptr<SiteStore> MakeSiteStore(Database& database) {
   return std::make_unique<SqliteSiteStore>(database);
 }
 

@@ -67,7 +67,7 @@ class SqliteReadingStore : public ReadingStore {
 
 }  // namespace
 
-std::unique_ptr<ReadingStore> MakeSqliteReadingStore(Database& database) {
+std::unique_ptr<ReadingStore> MakeReadingStore(Database& database) {
   return std::make_unique<SqliteReadingStore>(database);
 }
 

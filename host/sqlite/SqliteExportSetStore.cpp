@@ -166,7 +166,7 @@ class SqliteExportSetStore : public ExportSetStore {
 
 }  // namespace
 
-std::unique_ptr<ExportSetStore> MakeSqliteExportSetStore(Database& database) {
+std::unique_ptr<ExportSetStore> MakeExportSetStore(Database& database) {
   return std::make_unique<SqliteExportSetStore>(database);
 }
 

@@ -52,7 +52,4 @@ class ReadingsDataSet : public TDataSet {
   int32_t recordCount_ = 0;
 };
 
-// An ISO date ("YYYY-MM-DD", optionally with " HH:MM:SS" or "THH:MM:SS") as a day number.
-std::optional<double> DayNumberOfIsoDate(const std::string& text);
-
 }  // namespace qorhost

@@ -1,6 +1,5 @@
 #include "ReadingsDataSet.h"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "String.h"
@@ -33,13 +32,6 @@ void BindSpan(Statement& statement, const ReadingSpan& span) {
   if (int index = statement.ParameterIndex(":until")) statement.BindText(index, *span.until);
 }
 
-bool ReadNumber(const std::string& text, size_t at, size_t digits, int& value) {
-  if (at + digits > text.size()) return false;
-  const char* first = text.data() + at;
-  const auto [end, error] = std::from_chars(first, first + digits, value);
-  return error == std::errc() && end == first + digits;
-}
-
 void AssignText(QorVariant* result, const std::string& utf8) {
   const rtl::String text = rtl::Utf8ToString(utf8);
   result->vt = qvtString;
@@ -47,21 +39,6 @@ void AssignText(QorVariant* result, const std::string& utf8) {
 }
 
 }  // namespace
-
-std::optional<double> DayNumberOfIsoDate(const std::string& text) {
-  int year, month, day, hour = 0, minute = 0, second = 0;
-  if (!ReadNumber(text, 0, 4, year) || text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-      !ReadNumber(text, 5, 2, month) || !ReadNumber(text, 8, 2, day)) {
-    return std::nullopt;
-  }
-  if (text.size() > 10 && (!ReadNumber(text, 11, 2, hour) || !ReadNumber(text, 14, 2, minute) ||
-                           (text.size() > 16 && !ReadNumber(text, 17, 2, second)))) {
-    return std::nullopt;
-  }
-  double date;
-  if (!rtl::TryEncodeDate(year, month, day, date)) return std::nullopt;
-  return date + (hour * 3600 + minute * 60 + second) / 86400.0;
-}
 
 class ReadingsDataSet::Field : public TField {
  public:
