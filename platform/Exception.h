@@ -20,24 +20,24 @@ class Exception : public std::exception {
   std::string utf8_;
 };
 
-#define RTL_DECLARE_ERROR(Name, Base)        \
-  class Name : public Base {                 \
-   public:                                   \
+#define RTL_DECLARE_ERROR(Name, Base)                           \
+  class Name : public Base {                                    \
+   public:                                                      \
     explicit Name(String message) : Base(std::move(message)) {} \
   }
 
-RTL_DECLARE_ERROR(EConvertError, Exception);          // "'x' is not a valid floating point value"
+RTL_DECLARE_ERROR(EConvertError, Exception);  // "'x' is not a valid floating point value"
 RTL_DECLARE_ERROR(EVariantError, Exception);
 RTL_DECLARE_ERROR(EVariantTypeCastError, EVariantError);  // "Could not convert variant ..."
-RTL_DECLARE_ERROR(EAbstractError, Exception);         // "Abstract Error"
-RTL_DECLARE_ERROR(EInOutError, Exception);            // OS failures of file operations
+RTL_DECLARE_ERROR(EAbstractError, Exception);             // "Abstract Error"
+RTL_DECLARE_ERROR(EInOutError, Exception);                // OS failures of file operations
 RTL_DECLARE_ERROR(EStreamError, Exception);
-RTL_DECLARE_ERROR(EFOpenError, EStreamError);          // "Cannot open file \"x\". reason"
-RTL_DECLARE_ERROR(EFCreateError, EStreamError);        // "Cannot create file \"x\". reason"
-RTL_DECLARE_ERROR(EWriteError, EStreamError);          // "Stream write error"
-RTL_DECLARE_ERROR(ERegistryException, Exception);     // "Invalid data type for 'x'"
-RTL_DECLARE_ERROR(EDatabaseError, Exception);         // "Field 'x' not found"
-RTL_DECLARE_ERROR(EOSError, Exception);               // other OS failures with the system text
+RTL_DECLARE_ERROR(EFOpenError, EStreamError);      // "Cannot open file \"x\". reason"
+RTL_DECLARE_ERROR(EFCreateError, EStreamError);    // "Cannot create file \"x\". reason"
+RTL_DECLARE_ERROR(EWriteError, EStreamError);      // "Stream write error"
+RTL_DECLARE_ERROR(ERegistryException, Exception);  // "Invalid data type for 'x'"
+RTL_DECLARE_ERROR(EDatabaseError, Exception);      // "Field 'x' not found"
+RTL_DECLARE_ERROR(EOSError, Exception);            // other OS failures with the system text
 
 #undef RTL_DECLARE_ERROR
 

@@ -8,9 +8,9 @@ namespace rtl {
 // The path delimiter of this OS ('\\' under Windows, '/' elsewhere).
 char16_t PathDelim();
 
-bool FileExists(const String& fileName);       // a file (not a folder) is there
+bool FileExists(const String& fileName);  // a file (not a folder) is there
 bool DirectoryExists(const String& dirName);
-bool DeleteFile(const String& fileName);       // false on failure, nothing raised
+bool DeleteFile(const String& fileName);                // false on failure, nothing raised
 bool RenameFile(const String& from, const String& to);  // false on failure
 // Creates the folder and every missing parent; false when that fails.
 bool ForceDirectories(const String& dirName);

@@ -47,7 +47,9 @@ class Variant {
 
  private:
   struct NullTag {};
-  struct DateTag { double value; };
+  struct DateTag {
+    double value;
+  };
   std::variant<std::monostate, NullTag, int32_t, uint8_t, double, DateTag, bool, String> v_;
 };
 

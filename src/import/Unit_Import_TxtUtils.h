@@ -18,7 +18,8 @@ class TImportTxtUtils {
 
   // Clears fields, then appends one field per width: the line's characters at that column (as
   // far as the line reaches), with characters of code 32 or less trimmed from both ends.
-  static void SplitLine(rtl::StringView line, const TColumnWidths& widths, rtl::TStringList& fields);
+  static void SplitLine(rtl::StringView line, const TColumnWidths& widths,
+                        rtl::TStringList& fields);
   // The value left-aligned in `width` columns: blanks appended, or cut on the right.
   static rtl::String PadRight(rtl::StringView value, int32_t width);
   // The value right-aligned in `width` columns: `fill` prepended (a space whatever `fill` is

@@ -12,7 +12,7 @@
 
 struct TExportColumn {
   QorBStr ColumnName;  // replaced by the assignment rule for answered text
-  uint8_t Reserved;  // left alone
+  uint8_t Reserved;    // left alone
   bool Enabled;
 };
 static_assert(offsetof(TExportColumn, Reserved) == sizeof(void*), "TExportColumn layout");

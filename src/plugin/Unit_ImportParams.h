@@ -29,8 +29,10 @@ static_assert(offsetof(TImportParams, PluginId) == 4, "TImportParams layout");
 static_assert(offsetof(TImportParams, HostData) == 8, "TImportParams layout");
 static_assert(offsetof(TImportParams, Folder) == 16, "TImportParams layout");
 static_assert(offsetof(TImportParams, FileName) == 16 + sizeof(QorVariant), "TImportParams layout");
-static_assert(offsetof(TImportParams, Third) == 16 + 2 * sizeof(QorVariant), "TImportParams layout");
-static_assert(offsetof(TImportParams, FieldMap) == 16 + 3 * sizeof(QorVariant), "TImportParams layout");
+static_assert(offsetof(TImportParams, Third) == 16 + 2 * sizeof(QorVariant),
+              "TImportParams layout");
+static_assert(offsetof(TImportParams, FieldMap) == 16 + 3 * sizeof(QorVariant),
+              "TImportParams layout");
 static_assert(offsetof(TImportParams, ParamList) == 16 + 3 * sizeof(QorVariant) + sizeof(void*),
               "TImportParams layout");
 static_assert(offsetof(TFieldMapEntry, ValueIndex) == sizeof(void*), "TFieldMapEntry layout");

@@ -48,8 +48,10 @@ inline QorBStr QorBStrAlloc(const char16_t* chars, uint32_t length) {
   const uint32_t bytes = length * 2u;
   std::memcpy(block, &bytes, sizeof bytes);
   auto* text = reinterpret_cast<char16_t*>(block + sizeof(uint32_t));
-  if (chars) std::memcpy(text, chars, bytes);
-  else std::memset(text, 0, bytes);
+  if (chars)
+    std::memcpy(text, chars, bytes);
+  else
+    std::memset(text, 0, bytes);
   text[length] = 0;
   return text;
 #endif
@@ -99,7 +101,7 @@ struct QorVariant {
   union {
     int32_t intVal;
     uint8_t byteVal;
-    double dblVal;  // qvtDouble and qvtDate
+    double dblVal;    // qvtDouble and qvtDate
     int16_t boolVal;  // 0 false, -1 true
     QorBStr strVal;
     void* padding[2];
@@ -108,7 +110,9 @@ struct QorVariant {
 static_assert(sizeof(QorVariant) == 8 + 2 * sizeof(void*), "QorVariant has the OLE VARIANT size");
 static_assert(offsetof(QorVariant, dblVal) == 8, "QorVariant payload starts at offset 8");
 
-inline void QorVariantInit(QorVariant* v) { std::memset(v, 0, sizeof *v); }
+inline void QorVariantInit(QorVariant* v) {
+  std::memset(v, 0, sizeof *v);
+}
 
 inline void QorVariantClear(QorVariant* v) {
   if (v->vt == qvtString) QorBStrFree(v->strVal);

@@ -24,8 +24,7 @@ struct TFileVersion {
 // Reads the named file's version information: its file version and "FileDescription" (empty
 // when there is no translation list or no string table for its first translation). Raises
 // "App Error : ReadVersionInfo" when the file carries no readable version information.
-void ReadVersionInfo(const rtl::String& fileName, TFileVersion& version,
-                     rtl::String& description);
+void ReadVersionInfo(const rtl::String& fileName, TFileVersion& version, rtl::String& description);
 
 // The user's roaming application-data and documents folders, each with a trailing delimiter.
 // Raise "App Error : GetAppDataPath" / "App Error : GetPersonalPath" when the OS cannot say.
