@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Unit_Export_DataSetFields.h"
 #include "Unit_ExportDesc.h"
+#include "Unit_Export_DataSetFields.h"
 #include "Variant.h"
 
 namespace testsupport {
@@ -81,7 +81,9 @@ class TestColumnList : public TExportColumnList {
     columns_.resize(static_cast<size_t>(count), TExportColumn{nullptr, 0, false});
   }
   int32_t GetCount() override { return static_cast<int32_t>(columns_.size()); }
-  TExportColumn* GetItem(int32_t index) override { return &columns_.at(static_cast<size_t>(index)); }
+  TExportColumn* GetItem(int32_t index) override {
+    return &columns_.at(static_cast<size_t>(index));
+  }
 
   std::u16string NameAt(size_t index) const {
     const QorBStr name = columns_.at(index).ColumnName;
@@ -109,9 +111,7 @@ class TestExportDesc : public TExportDesc {
   void SetPluginId(int32_t id) override { Store("PluginId", rtl::Variant::FromInt(id)); }
   void SetFolder(const QorVariant* v) override { Store("Folder", harbel::ToVariant(*v)); }
   void SetFileName(const QorVariant* v) override { Store("FileName", harbel::ToVariant(*v)); }
-  void SetDescription(const QorVariant* v) override {
-    Store("Description", harbel::ToVariant(*v));
-  }
+  void SetDescription(const QorVariant* v) override { Store("Description", harbel::ToVariant(*v)); }
   void SetFirstSwitch(bool v) override { Store("FirstSwitch", rtl::Variant::FromBool(v)); }
   void SetSecondSwitch(bool v) override { Store("SecondSwitch", rtl::Variant::FromBool(v)); }
   void SetNumericSetting(const QorVariant* v) override {
