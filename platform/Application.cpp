@@ -20,14 +20,24 @@ TApplication::~TApplication() {
 
 void TApplication::PostMessage(Message message) {
   queue_.push_back(std::move(message));
+  if (pump_) pump_->Wake();
 }
 
 void TApplication::ProcessMessages() {
-  while (!queue_.empty()) HandleMessage();
+  for (;;) {
+    if (!queue_.empty()) {
+      HandleMessage();
+    } else if (!pump_ || !pump_->DispatchOne(false)) {
+      return;
+    }
+  }
 }
 
 void TApplication::HandleMessage() {
-  if (queue_.empty()) return;
+  if (queue_.empty()) {
+    if (pump_) pump_->DispatchOne(true);
+    return;
+  }
   Message message = std::move(queue_.front());
   queue_.pop_front();
   RunHandler(message);
@@ -54,6 +64,10 @@ TForm* TApplication::FindForm(uint64_t serial) const {
     if (form->Serial() == serial) return form;
   }
   return nullptr;
+}
+
+TMessagePump* TApplication::SetMessagePump(TMessagePump* pump) {
+  return std::exchange(pump_, pump);
 }
 
 void TApplication::AddForm(TForm* form) {

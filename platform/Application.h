@@ -15,6 +15,19 @@ namespace rtl {
 
 class TForm;
 
+// Joins the application's queue to the OS's own message queue. A native forms backend installs
+// one: a posted message then wakes the thread's message loop, and handling messages also
+// dispatches the OS's window messages.
+class TMessagePump {
+ public:
+  virtual ~TMessagePump() = default;
+  // A message was posted: the thread's message loop is to come back for it.
+  virtual void Wake() = 0;
+  // Dispatches one OS message, waiting for one when `wait` and none is pending; false when none
+  // was dispatched.
+  virtual bool DispatchOne(bool wait) = 0;
+};
+
 class TApplication : public TComponent {
  public:
   using Message = std::function<void()>;
@@ -26,11 +39,12 @@ class TApplication : public TComponent {
 
   // Queues a message; it runs when the queue is processed, never inside Post.
   void PostMessage(Message message);
-  // Runs every message pending at the call, and those they post, until the queue is empty.
+  // Runs every message pending at the call, and those they post, until the queue is empty (and,
+  // with a message pump, the OS's queue too).
   void ProcessMessages();
   // Runs one message; when none is pending, waits for one (a headless queue has no other source
-  // of messages, so it returns at once instead of blocking forever). An error that a message
-  // raises goes to HandleException.
+  // of messages, so it returns at once instead of blocking forever; with a message pump it
+  // dispatches the next OS message). An error that a message raises goes to HandleException.
   void HandleMessage();
   bool HasPendingMessages() const { return !queue_.empty(); }
 
@@ -46,12 +60,16 @@ class TApplication : public TComponent {
   // The form with that serial number while it exists, else nullptr.
   TForm* FindForm(uint64_t serial) const;
 
+  // Installs a message pump (nullptr removes it); answers the previous one.
+  TMessagePump* SetMessagePump(TMessagePump* pump);
+
  private:
   friend class TForm;
   void AddForm(TForm* form);
   void RemoveForm(TForm* form);
 
   std::deque<Message> queue_;
+  TMessagePump* pump_ = nullptr;
   std::vector<TForm*> forms_;
 };
 
