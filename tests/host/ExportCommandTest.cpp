@@ -1,0 +1,267 @@
+// qorhost readings, sets, export and preview, run as a person or a script runs them: the round
+// trip on the shipped samples against the expected billing file, the backup on the second
+// export, the overwrite answer, the JSON events, the check of the written file, and an export
+// killed midway.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "UserFolders.h"
+
+namespace hosttest {
+namespace {
+
+const std::filesystem::path kSource =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class ExportCommandTest : public UserFolders {
+ protected:
+  std::filesystem::path Out() const { return temp_.Root() / "out"; }
+  std::filesystem::path Billing() const { return Out() / "billing.txt"; }
+
+  void SetUp() override {
+    UserFolders::SetUp();
+    std::filesystem::create_directories(Out());
+  }
+
+  Environment Env() const {
+    Environment environment = ChildEnvironment();
+    environment["LC_ALL"] = "C";
+    environment["LHARBEL_ANSI_CODEPAGE"] = "1252";
+    environment["LHARBEL_MESSAGEBOX_ANSWER"] = std::nullopt;
+    return environment;
+  }
+
+  std::vector<std::string> Arguments(const std::string& command,
+                                     const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {command, "--db", (temp_.Root() / "qorhost.db").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+  }
+
+  ChildResult Qorhost(const std::string& command, const std::vector<std::string>& args = {}) {
+    return RunChild(QORHOST_PATH, Arguments(command, args), Env());
+  }
+
+  void Succeeds(const std::string& command, const std::vector<std::string>& args) {
+    const ChildResult result = Qorhost(command, args);
+    ASSERT_EQ(result.exitCode, 0) << command << ": " << result.out << result.err;
+  }
+
+  // The shipped sample sites and readings, and a set "Meters" writing Out()/billing.txt.
+  void ImportSamples(const std::vector<std::string>& setOptions = {}) {
+    Succeeds("import", {(kSource / "samples" / "sites.txt").string()});
+    Succeeds("readings", {"import", (kSource / "samples" / "readings.csv").string()});
+    std::vector<std::string> create = {"create",       "Meters", "--folder",
+                                       Out().string(), "--file", "billing.txt"};
+    create.insert(create.end(), setOptions.begin(), setOptions.end());
+    Succeeds("sets", create);
+  }
+};
+
+TEST_F(ExportCommandTest, RoundTripWritesTheExpectedFileAndKeepsTheFirstAsBackup) {
+  ImportSamples();
+  const std::string expected = ReadAll(kSource / "tests" / "golden" / "samples-export.txt");
+
+  ChildResult first = Qorhost("export", {"Meters", "--verify"});
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  EXPECT_EQ(ReadAll(Billing()), expected);
+  EXPECT_TRUE(Contains(first.out, "Lines written: 25\n")) << first.out;
+  EXPECT_TRUE(Contains(first.out, "Backup:       (none)\n")) << first.out;
+  EXPECT_TRUE(Contains(first.out, "Check:        passed\n")) << first.out;
+
+  // Without an answer and without a terminal the question is answered No.
+  std::filesystem::resize_file(Billing(), 225);
+  ChildResult refused = Qorhost("export", {"Meters"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(Contains(refused.err,
+                       "App Error : Specified output file already exists. Please "
+                       "enter the valid file name."))
+      << refused.err;
+  EXPECT_EQ(std::filesystem::file_size(Billing()), 225u);
+
+  ChildResult second = Qorhost("export", {"Meters", "--yes"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(ReadAll(Billing()), expected);
+  EXPECT_EQ(ReadAll(Out() / "billing (orig).txt"), expected.substr(0, 225));
+  EXPECT_TRUE(Contains(second.out, "Backup:       " + (Out() / "billing (orig).txt").string()))
+      << second.out;
+}
+
+TEST_F(ExportCommandTest, JsonGivesOneObjectPerEventInOrder) {
+  ImportSamples();
+  const ChildResult result = Qorhost("export", {"Meters", "--json"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 1 + 1 + 2 * 25 + 1 + 1u) << result.out;
+  EXPECT_TRUE(Contains(lines[0], "\"type\":\"start\"")) << lines[0];
+  EXPECT_EQ(lines[1], R"({"type":"notification","name":"started"})");
+  EXPECT_EQ(lines[2],
+            R"({"type":"message","text":"Exporting Site ID: 1204-0031-0007 04711000: Inserted"})");
+  EXPECT_EQ(lines[3], R"({"type":"progress","position":1,"total":25})");
+  EXPECT_EQ(lines[51], R"({"type":"progress","position":25,"total":25})");
+  EXPECT_EQ(lines[52], R"({"type":"notification","name":"finished"})");
+  EXPECT_TRUE(Contains(lines[53], "\"type\":\"result\"") && Contains(lines[53], "\"lines\":25") &&
+              Contains(lines[53], "\"error\":null"))
+      << lines[53];
+}
+
+TEST_F(ExportCommandTest, OutputFolderGetsTheFileAndPreviewWritesNothing) {
+  const std::filesystem::path copies = temp_.Root() / "copies";
+  std::filesystem::create_directories(copies);
+  ImportSamples({"--output-folder", copies.string()});
+
+  const ChildResult preview = Qorhost("preview", {"Meters"});
+  ASSERT_EQ(preview.exitCode, 0) << preview.err;
+  const std::vector<std::string> rows = Lines(preview.out);
+  ASSERT_EQ(rows.size(), 1 + 25 + 1u) << preview.out;
+  // Unfitted values: the site id without dashes, readings without leading zeros.
+  EXPECT_EQ(rows[2].substr(0, 14), "120400310020  ");
+  EXPECT_TRUE(Contains(rows[2], "  8919  ")) << rows[2];
+  EXPECT_FALSE(std::filesystem::exists(copies / "billing.txt"));
+
+  ASSERT_EQ(Qorhost("export", {"Meters"}).exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(Billing()));
+  EXPECT_EQ(std::filesystem::file_size(copies / "billing.txt"), 25u * 225);
+}
+
+TEST_F(ExportCommandTest, VerifyListsCharactersTheCodePageCannotHold) {
+  // A billing file in UTF-8 brings a name that Windows-1252 cannot write.
+  std::string sites = ReadAll(kSource / "samples" / "sites.txt");
+  const std::string line = sites.substr(0, 176);
+  std::string name =
+      "\xC4\x8C"
+      "a\xC4\x8D\xC3\xA1k";  // Čačák
+  name.resize(name.size() + 27 - 5, ' ');
+  const std::string utf8Line = line.substr(0, 61) + name + line.substr(88);
+  temp_.WriteBytes("sites-utf8.txt", "\xEF\xBB\xBF" + utf8Line + "\r\n");
+  Succeeds("import", {temp_.NativePath("sites-utf8.txt").string()});
+  temp_.WriteBytes("readings.csv", "SITE,VALF,DT_RDT_DATE\n" + line.substr(0, 4) + "-" +
+                                       line.substr(4, 4) + "-" + line.substr(8, 4) +
+                                       ",1500.5,2024-03-04\n");
+  Succeeds("readings", {"import", temp_.NativePath("readings.csv").string()});
+  Succeeds("sets", {"create", "Meters", "--folder", Out().string(), "--file", "billing.txt"});
+
+  const ChildResult result = Qorhost("export", {"Meters", "--verify"});
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(Contains(result.out, "2 characters do not fit the file's code page")) << result.out;
+  EXPECT_TRUE(Contains(result.out, "line 1, column 62 (CSTNAME): \xC4\x8C")) << result.out;
+  EXPECT_TRUE(Contains(result.out, "line 1, column 64 (CSTNAME): \xC4\x8D")) << result.out;
+  EXPECT_EQ(ReadAll(Billing()).substr(61, 5), "?a?\xE1k");
+}
+
+TEST_F(ExportCommandTest, ReadingsFileWithProblemsStoresNothing) {
+  Succeeds("import", {(kSource / "samples" / "sites.txt").string()});
+  temp_.WriteBytes("readings.csv",
+                   "SITE,VALF,DT_RDT_DATE\r\n"
+                   "1204-0031-0007,1000.5,2024-03-04\r\n"
+                   "1204-0031-0020,12a,2024-03-04\r\n"
+                   "1204-0031-0033,17,2024-02-30\r\n"
+                   "9999-9999-9999,17,2024-03-04\r\n");
+  const ChildResult bad =
+      Qorhost("readings", {"import", temp_.NativePath("readings.csv").string()});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_TRUE(Contains(bad.err, "line 3: '12a' is not a number")) << bad.err;
+  EXPECT_TRUE(Contains(bad.err, "line 4: '2024-02-30' is not a date")) << bad.err;
+
+  temp_.WriteBytes("unknown.csv",
+                   "SITE,VALF,DT_RDT_DATE\n1204-0031-0007,1,2024-03-04\n"
+                   "9999-9999-9999,17,2024-03-04\n");
+  const ChildResult unknown =
+      Qorhost("readings", {"import", temp_.NativePath("unknown.csv").string()});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_TRUE(Contains(unknown.err, "line 3: unknown site '9999-9999-9999'")) << unknown.err;
+  EXPECT_TRUE(Contains(Qorhost("readings", {"list"}).out, "0 readings stored"));
+}
+
+TEST_F(ExportCommandTest, CustomRangeExportsTheReadingsOfItsDays) {
+  ImportSamples({"--from", "2024-03-05", "--to", "2024-03-06"});
+  ASSERT_EQ(Qorhost("export", {"Meters"}).exitCode, 0);
+  const std::vector<std::string> lines = Lines(ReadAll(Billing()));
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    const std::string date = line.substr(165, 6);
+    EXPECT_TRUE(date == "050324" || date == "060324") << date;
+  }
+  const std::string show = Qorhost("sets", {"show", "Meters"}).out;
+  EXPECT_TRUE(Contains(show, "Time range:    Custom 2024-03-05 to 2024-03-06")) << show;
+}
+
+// Whenever the exporting process dies, the billing file's name holds either the previous file
+// or the complete new one.
+TEST_F(ExportCommandTest, ExportKilledMidwayLeavesACompleteFile) {
+  constexpr int kSites = 60000;
+  std::string sites, readings = "SITE,VALF,DT_RDT_DATE\n";
+  for (int i = 0; i < kSites; ++i) {
+    char id[16];
+    std::snprintf(id, sizeof id, "7777%08d", i);
+    const std::string site(id);
+    sites += site + "04711000" + std::string(16, ' ') + "Calle Mayor     0012    3" +
+             "Anna Schmidt" + std::string(15, ' ') + "Cellar" + std::string(34, ' ') +
+             "000025001000000000000000" + "0000000000005" + std::string(6, ' ') + "00000\r\n";
+    readings += site.substr(0, 4) + "-" + site.substr(4, 4) + "-" + site.substr(8, 4) +
+                ",1234.5,2024-03-04\n";
+  }
+  temp_.WriteBytes("sites.txt", sites);
+  temp_.WriteBytes("readings.csv", readings);
+  Succeeds("import", {temp_.NativePath("sites.txt").string()});
+  Succeeds("readings", {"import", temp_.NativePath("readings.csv").string()});
+  Succeeds("sets", {"create", "Meters", "--folder", Out().string(), "--file", "billing.txt"});
+
+  const std::vector<std::string> args = Arguments("export", {"Meters", "--yes"});
+  for (int delayMs : {20, 150, 400, 800, 1500}) {
+    SCOPED_TRACE(delayMs);
+    temp_.WriteBytes("out/billing.txt", "previous\r\n");
+    const pid_t child = fork();
+    if (child == 0) {
+      for (const auto& [name, value] : Env())
+        value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+      std::vector<char*> argv = {const_cast<char*>(QORHOST_PATH)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::freopen("/dev/null", "w", stdout);
+      ::execv(QORHOST_PATH, argv.data());
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    const std::string written = ReadAll(Billing());
+    if (written == "previous\r\n") continue;
+    ASSERT_EQ(written.size(), static_cast<size_t>(kSites) * 225);
+    for (size_t at = 0; at < written.size(); at += 225)
+      ASSERT_EQ(written.substr(at + 223, 2), "\r\n");
+    EXPECT_EQ(ReadAll(Out() / "billing (orig).txt"), "previous\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace hosttest
