@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "ModuleEntry.h"
 #include "win32/Win32.h"
+#include "win32/forms/NativeForms.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
       try {
         rtl::ModuleStart();
         g_moduleStarted = true;
+        // The library's windows are real windows from now on.
+        rtl::win32::AttachNativeForms();
         return TRUE;
       } catch (const std::exception& error) {
         ReportStartupFailure(error);
@@ -37,6 +40,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     case DLL_PROCESS_DETACH:
       if (g_moduleStarted) {
         g_moduleStarted = false;
+        rtl::win32::DetachNativeForms();
         rtl::ModuleStop();
       }
       return TRUE;

@@ -1,0 +1,277 @@
+#include "win32/forms/NativeBackend.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "OsCalls.h"
+#include "forms/Form.h"
+#include "win32/forms/Containers.h"
+#include "win32/forms/FormWindow.h"
+#include "win32/forms/RibbonView.h"
+
+namespace rtl::win32 {
+
+namespace {
+
+constexpr wchar_t kWakeClass[] = L"LHarbelWake";
+constexpr UINT kWakeMessage = WM_APP + 0x48;
+
+TNativeFormsBackend* g_backend = nullptr;
+TFormsBackend* g_previousBackend = nullptr;
+DialogService* g_previousDialogs = nullptr;
+TMessagePump* g_previousPump = nullptr;
+
+const wchar_t* BoxCaption(MsgDlgType type) {
+  switch (type) {
+    case MsgDlgType::Warning:
+      return L"Warning";
+    case MsgDlgType::Error:
+      return L"Error";
+    case MsgDlgType::Information:
+      return L"Information";
+    case MsgDlgType::Confirmation:
+      return L"Confirm";
+    case MsgDlgType::Custom:
+      break;
+  }
+  return L"Message";
+}
+
+UINT BoxStyle(MsgDlgType type, unsigned buttons) {
+  UINT style = 0;
+  switch (type) {
+    case MsgDlgType::Warning:
+      style = MB_ICONWARNING;
+      break;
+    case MsgDlgType::Error:
+      style = MB_ICONERROR;
+      break;
+    case MsgDlgType::Information:
+      style = MB_ICONINFORMATION;
+      break;
+    case MsgDlgType::Confirmation:
+      style = MB_ICONQUESTION;
+      break;
+    case MsgDlgType::Custom:
+      break;
+  }
+  if ((buttons & mbYes) && (buttons & mbNo)) {
+    style |= (buttons & mbCancel) ? MB_YESNOCANCEL : MB_YESNO;
+  } else {
+    style |= (buttons & mbCancel) ? MB_OKCANCEL : MB_OK;
+  }
+  return style;
+}
+
+ModalResult BoxResult(int button) {
+  switch (button) {
+    case IDOK:
+      return ModalResult::OK;
+    case IDCANCEL:
+      return ModalResult::Cancel;
+    case IDYES:
+      return ModalResult::Yes;
+    case IDNO:
+      return ModalResult::No;
+    default:
+      return ModalResult::None;
+  }
+}
+
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = ModuleInstance();
+  windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.hbrBackground = background;
+  windowClass.lpszClassName = name;
+  ::RegisterClassExW(&windowClass);
+}
+
+}  // namespace
+
+TNativeFormsBackend& NativeBackend() {
+  return *g_backend;
+}
+
+TNativeFormsBackend::TNativeFormsBackend() = default;
+
+// Window classes, the wake window and the keyboard hook are made when the first form comes, on
+// the thread that runs the forms (never inside the loader's lock).
+void TNativeFormsBackend::Start() {
+  if (started_) return;
+  started_ = true;
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES |
+                                                        ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  RegisterWindowClass(kFormClass, TFormWindow::WindowProc, nullptr);
+  RegisterWindowClass(kPanelClass, TPanelControl::WindowProc, nullptr);
+  RegisterWindowClass(kRibbonClass, TRibbonView::WindowProc, nullptr);
+  RegisterWindowClass(kRibbonButtonClass, TRibbonButton::WindowProc, nullptr);
+  RegisterWindowClass(kWakeClass, WakeWindowProc, nullptr);
+  wakeWindow_ = ::CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  ModuleInstance(), nullptr);
+  hook_ = ::SetWindowsHookExW(WH_GETMESSAGE, KeyboardHook, nullptr, ::GetCurrentThreadId());
+}
+
+TNativeFormsBackend::~TNativeFormsBackend() {
+  windows_.clear();
+  if (!started_) return;
+  if (hook_) ::UnhookWindowsHookEx(hook_);
+  if (wakeWindow_) ::DestroyWindow(wakeWindow_);
+  for (const wchar_t* name :
+       {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass, kWakeClass}) {
+    ::UnregisterClassW(name, ModuleInstance());
+  }
+}
+
+// Forms come complete: their creation handler has run, so the window and all its controls are
+// made at once, in tab order.
+void TNativeFormsBackend::ComponentCreated(TComponent& component) {
+  auto* form = dynamic_cast<TForm*>(&component);
+  if (!form) return;
+  Start();
+  windows_[form] = std::make_unique<TFormWindow>(*form);
+}
+
+void TNativeFormsBackend::ComponentChanged(TComponent& component, const char* property) {
+  TForm* form = TForm::OwningForm(&component);
+  if (auto found = windows_.find(form); found != windows_.end()) {
+    found->second->Changed(component, property);
+  }
+}
+
+void TNativeFormsBackend::ComponentDestroying(TComponent& component) {
+  auto* form = dynamic_cast<TForm*>(&component);
+  if (!form) return;
+  auto found = windows_.find(form);
+  if (found == windows_.end()) return;
+  if (active_ == found->second.get()) active_ = nullptr;
+  windows_.erase(found);
+}
+
+TFormWindow* TNativeFormsBackend::WindowOf(HWND window) const {
+  for (const auto& [form, native] : windows_) {
+    if (native->Handle() == window) return native.get();
+  }
+  return nullptr;
+}
+
+void TNativeFormsBackend::Wake() {
+  if (wakeWindow_) ::PostMessageW(wakeWindow_, kWakeMessage, 0, 0);
+}
+
+bool TNativeFormsBackend::DispatchOne(bool wait) {
+  MSG message;
+  if (wait) {
+    if (::GetMessageW(&message, nullptr, 0, 0) <= 0) {
+      // WM_QUIT belongs to the host's message loop: put it back for that loop.
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+  } else if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    return false;
+  } else if (message.message == WM_QUIT) {
+    ::PostQuitMessage(static_cast<int>(message.wParam));
+    return false;
+  }
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+  return true;
+}
+
+LRESULT CALLBACK TNativeFormsBackend::WakeWindowProc(HWND window, UINT message, WPARAM wParam,
+                                                     LPARAM lParam) {
+  if (message == kWakeMessage) {
+    if (Application().HasPendingMessages()) Application().HandleMessage();
+    return 0;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Keys for the library's windows are translated in whatever loop fetched them: the form's
+// shortcuts first, then dialog navigation (Tab, Shift+Tab).
+LRESULT CALLBACK TNativeFormsBackend::KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && g_backend && message->hwnd &&
+      message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST) {
+    HWND root = ::GetAncestor(message->hwnd, GA_ROOT);
+    if (TFormWindow* window = g_backend->WindowOf(root)) {
+      if (window->Accelerators() &&
+          ::TranslateAcceleratorW(root, window->Accelerators(), message)) {
+        message->message = WM_NULL;
+      } else if (::IsDialogMessageW(root, message)) {
+        message->message = WM_NULL;
+      }
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+HWND TNativeFormsBackend::DialogOwner() const {
+  if (active_ && ::IsWindowVisible(active_->Handle())) return active_->Handle();
+  return ::GetActiveWindow();
+}
+
+ModalResult TNativeFormsBackend::MessageBox(const String& text, MsgDlgType type, unsigned buttons) {
+  String scripted;
+  if (Os().getEnv("LHARBEL_MESSAGEBOX_ANSWER", &scripted)) {
+    return NativeDialogService().MessageBox(text, type, buttons);
+  }
+  return BoxResult(
+      ::MessageBoxW(DialogOwner(), Wide(text).c_str(), BoxCaption(type), BoxStyle(type, buttons)));
+}
+
+bool TNativeFormsBackend::SaveDialog(const SaveDialogOptions& options, String& fileName) {
+  // "name|pattern|..." pairs become zero-separated, ending in two zeros.
+  std::wstring filter = Wide(options.Filter);
+  for (wchar_t& c : filter) {
+    if (c == L'|') c = L'\0';
+  }
+  filter.append(2, L'\0');
+  std::wstring extension = Wide(options.DefaultExt);
+  if (!extension.empty() && extension.front() == L'.') extension.erase(0, 1);
+  const std::wstring title = Wide(options.Title);
+  const std::wstring initialDir = Wide(options.InitialDir);
+  std::vector<wchar_t> name(32768);
+
+  OPENFILENAMEW dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = DialogOwner();
+  dialog.lpstrFilter = options.Filter.empty() ? nullptr : filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+  dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
+  if (options.HideReadOnly) dialog.Flags |= OFN_HIDEREADONLY;
+  if (options.PathMustExist) dialog.Flags |= OFN_PATHMUSTEXIST;
+  if (options.EnableSizing) dialog.Flags |= OFN_ENABLESIZING;
+  if (!::GetSaveFileNameW(&dialog)) return false;
+  fileName = FromWide(name.data());
+  return true;
+}
+
+void AttachNativeForms() {
+  if (g_backend || FormsBackend()) return;
+  g_backend = new TNativeFormsBackend();
+  g_previousBackend = SetFormsBackend(g_backend);
+  g_previousPump = Application().SetMessagePump(g_backend);
+  g_previousDialogs = SetDialogService(g_backend);
+}
+
+void DetachNativeForms() {
+  if (!g_backend) return;
+  SetFormsBackend(g_previousBackend);
+  Application().SetMessagePump(g_previousPump);
+  SetDialogService(g_previousDialogs);
+  delete g_backend;
+  g_backend = nullptr;
+}
+
+}  // namespace rtl::win32

@@ -1,0 +1,413 @@
+#include "win32/forms/RibbonView.h"
+
+#include <algorithm>
+
+#include "Application.h"
+#include "forms/Settings.h"
+#include "forms/UserInput.h"
+#include "win32/forms/FormWindow.h"
+
+namespace rtl::win32 {
+
+namespace {
+
+constexpr int kGroupTop = TRibbonView::kCaptionHeight + 3;
+constexpr int kGroupCaptionHeight = 17;
+constexpr int kSmallHeight = 22;
+constexpr int kLargeHeight = 66;
+constexpr int kQuickSize = 22;
+
+void DrawText(HDC dc, HFONT font, COLORREF colour, const String& text, RECT area, UINT format) {
+  HGDIOBJ previous = ::SelectObject(dc, font);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, colour);
+  std::wstring wide = Wide(text);
+  ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &area, format | DT_NOPREFIX);
+  ::SelectObject(dc, previous);
+}
+
+void FrameRounded(HDC dc, const RECT& r, COLORREF colour) {
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  ::RoundRect(dc, r.left, r.top, r.right, r.bottom, 5, 5);
+  ::SelectObject(dc, oldBrush);
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(pen);
+}
+
+String ShortCutText(TShortCut shortCut) {
+  String text;
+  if (shortCut & scCtrl) text += u"Ctrl+";
+  if (shortCut & scShift) text += u"Shift+";
+  if (shortCut & scAlt) text += u"Alt+";
+  text.push_back(static_cast<char16_t>(shortCut & 0xFF));
+  return text;
+}
+
+}  // namespace
+
+// ---- buttons ----------------------------------------------------------------------------------
+
+TRibbonButton::TRibbonButton(TRibbonView& ribbon, TBarItem& item, Kind kind)
+    : ribbon_(ribbon), item_(item), kind_(kind) {
+  handle_ =
+      ::CreateWindowExW(0, kRibbonButtonClass, Wide(item.Caption()).c_str(), WS_CHILD | WS_VISIBLE,
+                        0, 0, 0, 0, ribbon.Handle(), nullptr, ModuleInstance(), this);
+  if (!handle_) RaiseLastWindowError();
+  TagWindow(handle_, item);
+
+  tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ribbon.Form().Handle(),
+                               nullptr, ModuleInstance(), nullptr);
+  if (tooltip_) {
+    std::wstring text = Wide(TipText());
+    TTTOOLINFOW tool = {};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = ribbon.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(handle_);
+    tool.lpszText = text.data();
+    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 300);
+    ::SendMessageW(tooltip_, TTM_SETTITLEW, TTI_NONE,
+                   reinterpret_cast<LPARAM>(Wide(TipHeader()).c_str()));
+  }
+}
+
+TRibbonButton::~TRibbonButton() {
+  Detach();
+}
+
+void TRibbonButton::Detach() {
+  if (!handle_) return;
+  ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+  UntagWindow(handle_);
+}
+
+String TRibbonButton::TipHeader() const {
+  String header = item_.Caption();
+  if (TAction* action = item_.Action(); action && action->ShortCut()) {
+    header += u" (" + ShortCutText(action->ShortCut()) + u")";
+  }
+  return header;
+}
+
+// A screen tip: the hint as its description when it says more than the caption, then the
+// standard footer.
+String TRibbonButton::TipText() const {
+  String text;
+  if (!item_.Hint().empty() && item_.Hint() != item_.Caption()) text = item_.Hint();
+  const String& footer = ribbon_.Form().TipFooter();
+  if (!footer.empty()) text += (text.empty() ? u"" : u"\r\n\r\n") + footer;
+  return text.empty() ? item_.Caption() : text;
+}
+
+int TRibbonButton::PreferredWidth() const {
+  if (kind_ == Kind::QuickAccess) return kQuickSize;
+  HDC dc = ::GetDC(handle_);
+  const int text = TextWidth(dc, ribbon_.Form().Font(), item_.Caption());
+  ::ReleaseDC(handle_, dc);
+  if (kind_ == Kind::Small) return 3 + 16 + 5 + text + 8;
+  // Large captions break into two lines at a space when that makes them narrower.
+  int widest = text;
+  const String caption = item_.Caption();
+  if (const size_t space = caption.find(u' '); space != String::npos) {
+    HDC measure = ::GetDC(handle_);
+    widest = std::max(TextWidth(measure, ribbon_.Form().Font(), caption.substr(0, space)),
+                      TextWidth(measure, ribbon_.Form().Font(), caption.substr(space + 1)));
+    ::ReleaseDC(handle_, measure);
+  }
+  return std::max(44, widest + 12);
+}
+
+void TRibbonButton::Refresh() {
+  ::SetWindowTextW(handle_, Wide(item_.Caption()).c_str());
+  ::InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void TRibbonButton::Paint(HDC dc) {
+  RECT area;
+  ::GetClientRect(handle_, &area);
+  POINT origin = {0, 0};
+  ::MapWindowPoints(handle_, ribbon_.Handle(), &origin, 1);
+  ribbon_.PaintSurface(dc, origin, area);
+
+  const TColourScheme& scheme = ribbon_.Scheme();
+  auto* button = dynamic_cast<TBarButton*>(&item_);
+  const bool enabled = item_.Enabled();
+  const bool down = (button && button->Down()) || (pressed_ && hot_);
+  if (enabled && (down || hot_)) {
+    RECT inner = {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
+    FillGradient(dc, inner, down ? scheme.downTop : scheme.hoverTop,
+                 down ? scheme.downBottom : scheme.hoverBottom);
+    FrameRounded(dc, area, down ? scheme.downBorder : scheme.hoverBorder);
+  }
+
+  const TBarManager* manager = ribbon_.Ribbon().BarManager();
+  const bool large = kind_ == Kind::Large;
+  const TImageList* images = nullptr;
+  if (manager) {
+    images = large ? (enabled ? manager->LargeImages() : manager->DisabledLargeImages())
+                   : (enabled ? manager->Images() : manager->DisabledImages());
+  }
+  const int glyph =
+      large && item_.LargeImageIndex() >= 0 ? item_.LargeImageIndex() : item_.ImageIndex();
+  const COLORREF textColour = enabled ? scheme.buttonText : RGB(141, 141, 141);
+  HFONT font = ribbon_.Form().Font();
+  switch (kind_) {
+    case Kind::QuickAccess:
+      ribbon_.Form().Glyphs().Draw(images, glyph, dc, (Width(area) - 16) / 2,
+                                   (Height(area) - 16) / 2);
+      break;
+    case Kind::Small: {
+      ribbon_.Form().Glyphs().Draw(images, glyph, dc, 3, (Height(area) - 16) / 2);
+      RECT text = {area.left + 24, area.top, area.right - 2, area.bottom};
+      DrawText(dc, font, textColour, item_.Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      break;
+    }
+    case Kind::Large: {
+      ribbon_.Form().Glyphs().Draw(images, glyph, dc, (Width(area) - 32) / 2, 4);
+      RECT text = {area.left + 2, area.top + 39, area.right - 2, area.bottom};
+      DrawText(dc, font, textColour, item_.Caption(), text, DT_CENTER | DT_WORDBREAK);
+      break;
+    }
+  }
+}
+
+LRESULT CALLBACK TRibbonButton::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TRibbonButton*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (!self->handle_) self->handle_ = window;
+  LRESULT result = 0;
+  bool handled = true;
+  Application().RunHandler([&] {
+    result = self->Handle(message, wParam, lParam);
+    handled = result != -1;
+  });
+  return handled ? result : ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT TRibbonButton::Handle(UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = ::BeginPaint(handle_, &paint);
+      Paint(dc);
+      ::EndPaint(handle_, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEMOVE:
+      if (!hot_) {
+        hot_ = true;
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, handle_, 0};
+        ::TrackMouseEvent(&track);
+        ::InvalidateRect(handle_, nullptr, FALSE);
+      }
+      return 0;
+    case WM_MOUSELEAVE:
+      hot_ = false;
+      ::InvalidateRect(handle_, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONDOWN:
+      pressed_ = true;
+      hot_ = true;
+      ::SetCapture(handle_);
+      ::InvalidateRect(handle_, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!pressed_) return 0;
+      pressed_ = false;
+      ::ReleaseCapture();
+      RECT area;
+      ::GetClientRect(handle_, &area);
+      const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ::InvalidateRect(handle_, nullptr, FALSE);
+      if (::PtInRect(&area, at) && item_.Enabled()) UserClick(item_);
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
+
+// ---- the ribbon -------------------------------------------------------------------------------
+
+TRibbonView::TRibbonView(TFormWindow& form, TdxRibbon& ribbon, HWND parent)
+    : TNativeControl(form, ribbon), ribbon_(ribbon) {
+  Create(kRibbonClass, L"", WS_CLIPCHILDREN, 0, parent);
+  if (TBar* quick = ribbon.QuickAccessToolbar()) {
+    for (const TBar::ItemLink& link : quick->ItemLinks()) {
+      buttons_.push_back(
+          std::make_unique<TRibbonButton>(*this, *link.item, TRibbonButton::Kind::QuickAccess));
+    }
+  }
+  if (!ribbon.Tabs().empty()) {
+    for (TBar* bar : ribbon.Tabs().front()->Groups()) {
+      groups_.push_back({bar, {}});
+      for (const TBar::ItemLink& link : bar->ItemLinks()) {
+        const bool large = dynamic_cast<TBarLargeButton*>(link.item) != nullptr;
+        buttons_.push_back(std::make_unique<TRibbonButton>(
+            *this, *link.item, large ? TRibbonButton::Kind::Large : TRibbonButton::Kind::Small));
+      }
+    }
+  }
+}
+
+TRibbonView::~TRibbonView() = default;
+
+void TRibbonView::Detach() {
+  for (auto& button : buttons_) button->Detach();
+  TNativeControl::Detach();
+}
+
+const TColourScheme& TRibbonView::Scheme() const {
+  return ColourScheme(ribbon_.ColorSchemeName());
+}
+
+void TRibbonView::Changed(const char* property) {
+  const std::string_view name = property;
+  if (name == "ColorSchemeName" || name == "Caption") {
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  } else if (name == "Items") {
+    for (auto& button : buttons_) button->Refresh();
+  } else {
+    TNativeControl::Changed(property);
+  }
+}
+
+void TRibbonView::Arrange() {
+  // The quick-access toolbar in the caption strip.
+  separators_.clear();
+  int x = 6;
+  size_t next = 0;
+  if (TBar* quick = ribbon_.QuickAccessToolbar()) {
+    for (const TBar::ItemLink& link : quick->ItemLinks()) {
+      if (link.beginGroup) {
+        separators_.push_back(x + 2);
+        x += 6;
+      }
+      ::MoveWindow(buttons_[next++]->Handle(), x, 2, kQuickSize, kQuickSize, FALSE);
+      x += kQuickSize + 1;
+    }
+  }
+  // The groups: large buttons side by side, small ones three to a column.
+  RECT area;
+  ::GetClientRect(Handle(), &area);
+  const int groupBottom = Height(area) - 4;
+  const int contentTop = kGroupTop + 3;
+  x = 4;
+  for (Group& group : groups_) {
+    int left = x + 3;
+    int column = 0, columnWidth = 0;
+    auto closeColumn = [&] {
+      if (column == 0) return;
+      left += columnWidth + 2;
+      column = 0;
+      columnWidth = 0;
+    };
+    for (size_t i = 0; i < group.bar->ItemLinks().size(); ++i) {
+      TRibbonButton& button = *buttons_[next++];
+      if (button.ButtonKind() == TRibbonButton::Kind::Large) {
+        closeColumn();
+        ::MoveWindow(button.Handle(), left, contentTop, button.PreferredWidth(), kLargeHeight,
+                     FALSE);
+        left += button.PreferredWidth() + 2;
+      } else {
+        if (column == 3) closeColumn();
+        columnWidth = std::max(columnWidth, button.PreferredWidth());
+        ::MoveWindow(button.Handle(), left, contentTop + column * (kSmallHeight + 1),
+                     button.PreferredWidth(), kSmallHeight, FALSE);
+        ++column;
+      }
+    }
+    closeColumn();
+    HDC dc = ::GetDC(Handle());
+    const int captionWidth = TextWidth(dc, Form().Font(), group.bar->Caption()) + 16;
+    ::ReleaseDC(Handle(), dc);
+    const int right = std::max(left + 3, x + captionWidth);
+    group.frame = {x, kGroupTop, right, groupBottom};
+    x = right + 4;
+  }
+  ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TRibbonView::PaintSurface(HDC dc, POINT origin, const RECT& area) {
+  POINT previous;
+  ::SetViewportOrgEx(dc, -origin.x, -origin.y, &previous);
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, origin.x + area.left, origin.y + area.top, origin.x + area.right,
+                      origin.y + area.bottom);
+  Paint(dc);
+  ::RestoreDC(dc, saved);
+  ::SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+}
+
+void TRibbonView::Paint(HDC dc) {
+  const TColourScheme& scheme = Scheme();
+  RECT area;
+  ::GetClientRect(Handle(), &area);
+  RECT caption = {0, 0, area.right, kCaptionHeight};
+  FillGradient(dc, caption, scheme.captionTop, scheme.captionBottom);
+  RECT panel = {0, kCaptionHeight, area.right, area.bottom};
+  FillGradient(dc, panel, scheme.panelTop, scheme.panelBottom);
+  for (int x : separators_) {
+    RECT line = {x, 5, x + 1, kCaptionHeight - 5};
+    FrameRect(dc, line, scheme.groupBorder);
+  }
+  // The window's caption, centred in the strip.
+  DrawText(dc, Form().Font(), scheme.captionText, Form().Form().Caption(), caption,
+           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+
+  for (const Group& group : groups_) {
+    RECT body = group.frame;
+    body.bottom -= kGroupCaptionHeight;
+    FillGradient(dc, body, scheme.groupTop, scheme.groupBottom);
+    RECT band = group.frame;
+    band.top = band.bottom - kGroupCaptionHeight;
+    FillGradient(dc, band, scheme.groupCaptionBand, scheme.groupCaptionBand);
+    FrameRounded(dc, group.frame, scheme.groupBorder);
+    DrawText(dc, Form().Font(), scheme.groupCaptionText, group.bar->Caption(), band,
+             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  RECT bottom = {0, area.bottom - 1, area.right, area.bottom};
+  FrameRect(dc, bottom, scheme.groupBorder);
+}
+
+LRESULT CALLBACK TRibbonView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = dynamic_cast<TRibbonView*>(ControlOfWindow(window));
+  if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+  LRESULT result = 0;
+  bool handled = true;
+  Application().RunHandler([&] {
+    switch (message) {
+      case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(window, &paint);
+        self->Paint(dc);
+        ::EndPaint(window, &paint);
+        break;
+      }
+      case WM_ERASEBKGND:
+        result = 1;
+        break;
+      case WM_SIZE:
+        self->Arrange();
+        break;
+      default:
+        handled = false;
+        break;
+    }
+  });
+  return handled ? result : ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace rtl::win32

@@ -1,0 +1,85 @@
+// The ribbon, drawn by the backend: a caption strip with the quick-access toolbar and the
+// window's caption, and below it the groups of the first tab (tab headers are not shown), each a
+// framed box with its caption at the bottom holding large buttons (32-pixel glyph, caption
+// below) and small buttons (16-pixel glyph, caption beside, three to a column). Colours follow
+// the ribbon's colour scheme. Every button is a child window of its own that carries its caption
+// as window text, shows hover and pressed states, and a screen tip as its tooltip.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "forms/Ribbon.h"
+#include "win32/forms/ColourSchemes.h"
+#include "win32/forms/NativeControl.h"
+
+namespace rtl::win32 {
+
+class TRibbonView;
+
+class TRibbonButton {
+ public:
+  enum class Kind { QuickAccess, Large, Small };
+  TRibbonButton(TRibbonView& ribbon, TBarItem& item, Kind kind);
+  ~TRibbonButton();
+  TRibbonButton(const TRibbonButton&) = delete;
+  TRibbonButton& operator=(const TRibbonButton&) = delete;
+
+  HWND Handle() const { return handle_; }
+  TBarItem& Item() const { return item_; }
+  Kind ButtonKind() const { return kind_; }
+  // The width the button wants.
+  int PreferredWidth() const;
+  void Refresh();
+  void Detach();
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint(HDC dc);
+  String TipHeader() const;
+  String TipText() const;
+
+  TRibbonView& ribbon_;
+  TBarItem& item_;
+  Kind kind_;
+  HWND handle_ = nullptr;
+  HWND tooltip_ = nullptr;
+  bool hot_ = false;
+  bool pressed_ = false;
+};
+
+class TRibbonView : public TNativeControl {
+ public:
+  static constexpr int kCaptionHeight = 26;
+
+  TRibbonView(TFormWindow& form, TdxRibbon& ribbon, HWND parent);
+  ~TRibbonView() override;
+
+  TdxRibbon& Ribbon() const { return ribbon_; }
+  const TColourScheme& Scheme() const;
+  int DefaultHeight() const override { return 125; }
+  void Changed(const char* property) override;
+  void Arrange() override;
+  void Detach() override;
+  // Paints the ribbon's surface into a DC whose origin stands at `origin` of the ribbon (buttons
+  // paint what lies under them this way).
+  void PaintSurface(HDC dc, POINT origin, const RECT& area);
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  struct Group {
+    TBar* bar;
+    RECT frame;
+  };
+  void Paint(HDC dc);
+
+  TdxRibbon& ribbon_;
+  std::vector<std::unique_ptr<TRibbonButton>> buttons_;
+  std::vector<Group> groups_;
+  std::vector<int> separators_;
+};
+
+}  // namespace rtl::win32
