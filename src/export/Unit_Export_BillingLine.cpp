@@ -1,5 +1,6 @@
 #include "Unit_Export_BillingLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -58,31 +59,37 @@ void AssignDecimal(rtl::String& out, int64_t value) {
   out.assign(p, end);
 }
 
-// TImportTxtUtils::PadRight, appended to the line rather than returned: the value cut or filled
-// with blanks on the right.
-void AppendLeftAligned(rtl::String& line, rtl::StringView value, int32_t width) {
-  const size_t columns = static_cast<size_t>(width);
-  if (value.size() >= columns) {
-    line.append(value.substr(0, columns));
-  } else {
-    line.append(value);
-    line.append(columns - value.size(), u' ');
-  }
-}
+// Writes a billing line into a buffer of the line's length, column after column.
+class TLineWriter {
+ public:
+  explicit TLineWriter(char16_t* line) : next_(line) {}
 
-// TImportTxtUtils::PadLeft with the fill '0', appended: the value's last characters, filled with
-// zeros on the left; an empty value gives blanks.
-void AppendRightAligned(rtl::String& line, rtl::StringView value, int32_t width) {
-  const size_t columns = static_cast<size_t>(width);
-  if (value.empty()) {
-    line.append(columns, u' ');
-  } else if (value.size() >= columns) {
-    line.append(value.substr(value.size() - columns));
-  } else {
-    line.append(columns - value.size(), u'0');
-    line.append(value);
+  // TImportTxtUtils::PadRight: the value cut or filled with blanks on the right.
+  void Left(rtl::StringView value, int32_t width) {
+    const size_t columns = static_cast<size_t>(width);
+    const size_t used = std::min(value.size(), columns);
+    next_ = std::copy_n(value.data(), used, next_);
+    next_ = std::fill_n(next_, columns - used, u' ');
   }
-}
+  // TImportTxtUtils::PadLeft with the fill '0': the value's last characters, filled with zeros
+  // on the left; an empty value gives blanks.
+  void Right(rtl::StringView value, int32_t width) {
+    const size_t columns = static_cast<size_t>(width);
+    if (value.empty()) {
+      next_ = std::fill_n(next_, columns, u' ');
+    } else if (value.size() >= columns) {
+      next_ = std::copy_n(value.data() + value.size() - columns, columns, next_);
+    } else {
+      next_ = std::fill_n(next_, columns - value.size(), u'0');
+      next_ = std::copy_n(value.data(), value.size(), next_);
+    }
+  }
+  void Text(rtl::StringView text) { next_ = std::copy_n(text.data(), text.size(), next_); }
+  void Blanks(size_t count) { next_ = std::fill_n(next_, count, u' '); }
+
+ private:
+  char16_t* next_;
+};
 
 // The reading date's column: DDMMYY of the date in the locale's short date form.
 void BillingDate(const rtl::String& dateText, char16_t (&digits)[6]) {
@@ -116,7 +123,7 @@ void TBillingRecord::FillColumns(rtl::TStringList& values) {
   const int64_t consumption = next.IsNull() ? 0 : int64_t{newReading} - previousReading;
 
   current_[fSite].TextInto(values[colSite]);
-  values[colSite] = BillingSiteId(values[colSite]);
+  MakeBillingSiteId(values[colSite]);
   current_[fSerialNo].TextInto(values[colSerialNo]);
   current_[fStreet].TextInto(values[colStreet]);
   current_[fStreetNo1].TextInto(values[colStreetNo1]);
@@ -147,12 +154,13 @@ void TBillingLineBuilder::Build(const rtl::TStringList& values, rtl::String& lin
     lastDateText_ = dateText;
   }
   const TColumnWidths& widths = ExportColumnWidths();
-  const auto left = [&](int column) { AppendLeftAligned(line, values[column], widths[column]); };
-  const auto right = [&](int column) { AppendRightAligned(line, values[column], widths[column]); };
-  line.clear();
+  line.resize(kBillingLineLength);
+  TLineWriter out(line.data());
+  const auto left = [&](int column) { out.Left(values[column], widths[column]); };
+  const auto right = [&](int column) { out.Right(values[column], widths[column]); };
   left(colSite);
   right(colSerialNo);
-  line.append(16, u' ');
+  out.Blanks(16);
   left(colStreet);
   right(colStreetNo1);
   right(colStreetNo2);
@@ -162,14 +170,14 @@ void TBillingLineBuilder::Build(const rtl::TStringList& values, rtl::String& lin
   right(colPreviousReading);
   right(colNewReading);
   right(colConsumption);
-  line += u"0000000000005";
+  out.Text(u"0000000000005");
   if (dateText.empty()) {
-    line.append(6, u' ');
+    out.Blanks(6);
   } else {
-    line.append(lastDate_, 6);
+    out.Text(rtl::StringView(lastDate_, 6));
   }
-  line += u"00000";
-  line.append(47, u' ');
+  out.Text(u"00000");
+  out.Blanks(47);
 }
 
 void BuildBillingLine(const rtl::TStringList& values, rtl::String& line) {

@@ -15,6 +15,9 @@ namespace harbel {
 inline constexpr int kBillingFieldCount = 11;
 extern const std::array<const char16_t*, kBillingFieldCount> kBillingFieldNames;
 
+// The length of every billing line the export writes.
+inline constexpr size_t kBillingLineLength = 223;
+
 // Columns of the values list (the billing file's column numbers).
 inline constexpr int kValuesCount = 16;
 enum BillingColumn : int {

@@ -7,29 +7,31 @@ namespace harbel {
 
 void TEncodedLines::Add(rtl::StringView line) {
   const size_t needed = line.size() + 2;
-  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < needed) {
-    blocks_.emplace_back().reserve(std::max(kBlockSize, needed));
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < needed) {
+    const size_t capacity = std::max(kBlockSize, needed);
+    blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0, capacity});
   }
-  std::string& block = blocks_.back();
-  const size_t start = block.size();
-  block.resize(start + line.size());
-  char* target = block.data() + start;
+  Block& block = blocks_.back();
+  char* target = block.bytes.get() + block.size;
   // Billing lines are mostly ASCII, which every code page holds as it is: pieces of plain ASCII
   // are narrowed directly (a loop the compiler turns into vector code), others go through the
   // code page.
   constexpr size_t kPiece = 16;
-  size_t i = 0;
-  for (; i + kPiece <= line.size(); i += kPiece) {
+  const auto encode = [&](size_t at, size_t length) {
     char16_t combined = 0;
-    for (size_t k = 0; k < kPiece; ++k) combined |= line[i + k];
+    for (size_t k = 0; k < length; ++k) combined |= line[at + k];
     if (combined < 0x80) {
-      for (size_t k = 0; k < kPiece; ++k) target[i + k] = static_cast<char>(line[i + k]);
+      for (size_t k = 0; k < length; ++k) target[at + k] = static_cast<char>(line[at + k]);
     } else {
-      EncodeInto(line.substr(i, kPiece), target + i);
+      EncodeInto(line.substr(at, length), target + at);
     }
-  }
-  EncodeInto(line.substr(i), target + i);
-  block += "\r\n";
+  };
+  size_t i = 0;
+  for (; i + kPiece <= line.size(); i += kPiece) encode(i, kPiece);
+  if (i < line.size()) encode(i, line.size() - i);
+  target[line.size()] = '\r';
+  target[line.size() + 1] = '\n';
+  block.size += needed;
   ++count_;
 }
 
@@ -41,8 +43,14 @@ void TEncodedLines::EncodeInto(rtl::StringView text, char* target) {
 
 uint64_t TEncodedLines::ByteSize() const {
   uint64_t size = 0;
-  for (const std::string& block : blocks_) size += block.size();
+  for (const Block& block : blocks_) size += block.size;
   return size;
+}
+
+std::vector<std::string_view> TEncodedLines::Blocks() const {
+  std::vector<std::string_view> blocks;
+  for (const Block& block : blocks_) blocks.emplace_back(block.bytes.get(), block.size);
+  return blocks;
 }
 
 }  // namespace harbel

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CodePage.h"
@@ -22,16 +24,23 @@ class TEncodedLines {
   size_t Count() const { return count_; }
   uint64_t ByteSize() const;
   // The file's bytes, in order.
-  const std::vector<std::string>& Blocks() const { return blocks_; }
+  std::vector<std::string_view> Blocks() const;
 
  private:
   static constexpr size_t kBlockSize = size_t{4} << 20;
+
+  // Storage that is written once, so it is not cleared first.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t capacity = 0;
+  };
 
   // The code page's bytes for text, which has one byte per character, at target.
   void EncodeInto(rtl::StringView text, char* target);
 
   const rtl::AnsiCodePage& codePage_;
-  std::vector<std::string> blocks_;
+  std::vector<Block> blocks_;
   size_t count_ = 0;
   std::string scratch_;
 };

@@ -44,7 +44,7 @@ void WriteToDisk(const TEncodedLines& lines, const TemporaryFile& temporary,
   const rtl::OsHandle file = rtl::Os().createWrite(temporary.Name(), &error);
   if (file == rtl::kInvalidOsHandle) RaiseFileError(Str::CannotCreateFile, fileName, error);
   bool written = true;
-  for (const std::string& block : lines.Blocks()) {
+  for (const std::string_view block : lines.Blocks()) {
     written = rtl::Os().write(file, block.data(), block.size(), &error);
     if (!written) break;
   }

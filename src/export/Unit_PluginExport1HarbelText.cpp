@@ -61,14 +61,16 @@ const TColumnWidths& ExportColumnWidths() {
 }
 
 rtl::String BillingSiteId(rtl::StringView hostSiteId) {
-  if (hostSiteId.size() >= 10 && hostSiteId[4] == u'-' && hostSiteId[9] == u'-') {
-    rtl::String result;
-    result.append(hostSiteId.substr(0, 4));
-    result.append(hostSiteId.substr(5, 4));
-    result.append(hostSiteId.substr(10, 4));
-    return result;
-  }
-  return rtl::String(hostSiteId);
+  rtl::String siteId(hostSiteId);
+  MakeBillingSiteId(siteId);
+  return siteId;
+}
+
+void MakeBillingSiteId(rtl::String& siteId) {
+  if (siteId.size() < 10 || siteId[4] != u'-' || siteId[9] != u'-') return;
+  if (siteId.size() > 14) siteId.resize(14);
+  siteId.erase(9, 1);
+  siteId.erase(4, 1);
 }
 
 const rtl::String& CurrentSkinName() {
@@ -306,7 +308,8 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
   rtl::TStringList values;
   values.Resize(kValuesCount);
   TEncodedLines lines;
-  rtl::String line, progressText;
+  rtl::String line;
+  TProgressText progressText;
   dataSet.First();
   while (!dataSet.GetEof()) {
     FillColumnsFromRecord(values);
@@ -352,16 +355,17 @@ void TPluginExport1HarbelText::BuildBillingLine(const rtl::TStringList& values, 
 }
 
 const rtl::String& TPluginExport1HarbelText::ProgressText(const rtl::TStringList& values,
-                                                          rtl::String& text) const {
-  text.clear();
-  text.append(LoadStr(Str::ExportingSiteId))
+                                                          TProgressText& text) const {
+  NormalizeSiteIdInto(values[colSite], text.siteId);
+  text.text.clear();
+  text.text.append(LoadStr(Str::ExportingSiteId))
       .append(u": ")
-      .append(NormalizeSiteId(values[colSite]))
+      .append(text.siteId)
       .append(u" ")
       .append(values[colSerialNo])
       .append(u": ")
       .append(LoadStr(Str::Inserted));
-  return text;
+  return text.text;
 }
 
 void TPluginExport1HarbelText::DoMessage(const rtl::String& text) {

@@ -19,6 +19,8 @@ const TColumnWidths& ExportColumnWidths();
 // The billing form of a host site id: when it has at least ten characters and its fifth and
 // tenth characters are both '-', characters 1-4, 6-9 and 11-14 joined; otherwise unchanged.
 rtl::String BillingSiteId(rtl::StringView hostSiteId);
+// The same in place.
+void MakeBillingSiteId(rtl::String& siteId);
 
 // The host's current skin name, empty at load; editor windows apply it while being created.
 const rtl::String& CurrentSkinName();
@@ -93,8 +95,11 @@ class TPluginExport1HarbelText : public TPluginExport {
   void BuildBillingLine(const rtl::TStringList& values, rtl::String& line);
   void ExportRecords(TDataSet& dataSet, const TExportPreviewEvent& preview);
   void SaveOutput(const TEncodedLines& lines, const rtl::String& targetPath);
-  // The progress text of an exported record, built into text (reused from record to record).
-  const rtl::String& ProgressText(const rtl::TStringList& values, rtl::String& text) const;
+  // The progress text of an exported record, built in storage reused from record to record.
+  struct TProgressText {
+    rtl::String siteId, text;
+  };
+  const rtl::String& ProgressText(const rtl::TStringList& values, TProgressText& text) const;
   void DoMessage(const rtl::String& text);
   void DoProgress(int32_t position, int32_t total);
   void DoExportStarted();

@@ -212,7 +212,7 @@ TEST(EncodedLinesTest, BytesAreTheCodePagesWhereverTheCharactersStand) {
     expected += windows1252.Encode(l) + "\r\n";
   }
   std::string bytes;
-  for (const std::string& block : encoded.Blocks()) bytes += block;
+  for (const std::string_view block : encoded.Blocks()) bytes += block;
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(bytes[20], '?');
   EXPECT_EQ(encoded.Count(), 4u);
