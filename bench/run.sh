@@ -36,3 +36,12 @@ import_met=yes
 "$build/bench/bench_import" "$build/bin/liblHarbel.so" "$sites" --memory || import_met=no
 "$build/bench/bench_import" "$build/bin/qorhost" "$sites" --qorhost
 [ "$import_met" = yes ] || echo "import: a target was NOT met (see above)"
+
+# The export: Execute over an in-memory dataset against gawk, its peak memory in a process of its
+# own, and qorhost export from SQLite end to end.
+echo "== export of $lines records"
+export_met=yes
+"$build/bench/bench_export" "$lines" "$work/export" || export_met=no
+"$build/bench/bench_export" "$lines" "$work/export" --memory || export_met=no
+"$root/bench/export_end_to_end.sh" "$build/bin/qorhost" "$sites" "$work/export-e2e"
+[ "$export_met" = yes ] || echo "export: a target was NOT met (see above)"
