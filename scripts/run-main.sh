@@ -20,7 +20,7 @@ qorhost() { "$root/build/main/bin/qorhost" "$@" --db "$demo/qorhost.db"; }
 step() { printf '\n== %s\n' "$*"; }
 
 step "qorhost info"
-qorhost info
+"$root/build/main/bin/qorhost" info  # info keeps no data: it takes no --db
 step "qorhost import samples/sites.txt"
 qorhost import samples/sites.txt
 step "qorhost sites --limit 5"
