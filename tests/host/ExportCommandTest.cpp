@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "Registry.h"
+#include "String.h"
 #include "UserFolders.h"
 
 namespace hosttest {
@@ -211,6 +213,17 @@ TEST_F(ExportCommandTest, CustomRangeExportsTheReadingsOfItsDays) {
   }
   const std::string show = Qorhost("sets", {"show", "Meters"}).out;
   EXPECT_TRUE(Contains(show, "Time range:    Custom 2024-03-05 to 2024-03-06")) << show;
+}
+
+// A new set takes the folder the plug-in remembers for the user when none is given.
+TEST_F(ExportCommandTest, NewSetTakesTheRememberedFolder) {
+  EXPECT_EQ(Qorhost("sets", {"create", "Meters", "--file", "billing.txt"}).exitCode, 2);
+  rtl::TRegIniFile settings(u"\\Software\\QorHost\\" QORHOST_SHORT_VERSION_U16);
+  settings.WriteString(u"Export 1. Harbel", u"MRU Folder", rtl::Utf8ToString(Out().string()));
+  Succeeds("sets", {"create", "Meters", "--file", "billing.txt"});
+  const std::string show = Qorhost("sets", {"show", "Meters"}).out;
+  EXPECT_TRUE(Contains(show, "Folder:        " + Out().string() + "\n")) << show;
+  EXPECT_TRUE(Contains(show, "Time range:    Up-to-date\n")) << show;
 }
 
 // Whenever the exporting process dies, the billing file's name holds either the previous file
