@@ -15,7 +15,7 @@ struct TColourScheme {
   COLORREF buttonText;
   COLORREF hoverTop, hoverBottom, hoverBorder;
   COLORREF downTop, downBottom, downBorder;
-  COLORREF pageBackground;
+  COLORREF pageBackground, pageText;
 };
 
 // The scheme of a skin name: "Office2007Blue", "Office2007Black", "Office2007Silver",

@@ -27,6 +27,15 @@ LRESULT CALLBACK TPanelControl::WindowProc(HWND window, UINT message, WPARAM wPa
         control->Arrange();
         handled = true;
         break;
+      case WM_PAINT:
+        if (auto* panel = dynamic_cast<TPanelControl*>(control)) {
+          PAINTSTRUCT paint;
+          HDC dc = ::BeginPaint(window, &paint);
+          panel->PaintDecorations(dc);
+          ::EndPaint(window, &paint);
+          handled = true;
+        }
+        break;
       case WM_ERASEBKGND: {
         RECT area;
         ::GetClientRect(window, &area);
@@ -36,7 +45,7 @@ LRESULT CALLBACK TPanelControl::WindowProc(HWND window, UINT message, WPARAM wPa
         break;
       }
       default:
-        handled = RouteToControl(window, message, wParam, lParam, background, result);
+        handled = RouteToControl(control->Form(), message, wParam, lParam, result);
         break;
     }
   });

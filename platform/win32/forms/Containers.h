@@ -12,6 +12,8 @@ class TPanelControl : public TNativeControl {
   TPanelControl(TFormWindow& form, TWinControl& control, HWND parent);
   bool IsContainer() const override { return true; }
   void Arrange() override;
+  // Paints what lies between the child windows.
+  virtual void PaintDecorations(HDC) {}
 
   // The window procedure of every panel window of the backend.
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -73,8 +73,12 @@ HINSTANCE ModuleInstance() {
 
 void RaiseLastWindowError() {
   const DWORD error = ::GetLastError();
-  throw EOSError(u"Cannot create a window: " + Os().errorMessage(static_cast<int>(error)) +
-                 u" (system error " + AsciiToString(std::to_string(error)) + u")");
+  String reason = u"the window system refused it; is there a display?";
+  if (error) {
+    reason = Os().errorMessage(static_cast<int>(error)) + u" (system error " +
+             AsciiToString(std::to_string(error)) + u")";
+  }
+  throw EOSError(u"Cannot create a window: " + reason);
 }
 
 TFormWindow::TFormWindow(TForm& form) : form_(form) {
@@ -95,6 +99,7 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
   const int width = std::max(Width(frame), form.MinWidth());
   const int height = std::max(Height(frame), form.MinHeight());
   HWND parent = params.WndParent == TWindowParent::Desktop ? ::GetDesktopWindow() : nullptr;
+  ::SetLastError(ERROR_SUCCESS);
   handle_ = ::CreateWindowExW(params.ExStyle, kFormClass, Wide(form.Caption()).c_str(), style,
                               CW_USEDEFAULT, CW_USEDEFAULT, width, height, parent, nullptr,
                               ModuleInstance(), this);
@@ -445,7 +450,7 @@ LRESULT TFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   LRESULT routed = 0;
-  if (RouteToControl(handle_, message, wParam, lParam, pageBrush_, routed)) return routed;
+  if (RouteToControl(*this, message, wParam, lParam, routed)) return routed;
   return ::DefWindowProcW(handle_, message, wParam, lParam);
 }
 

@@ -33,9 +33,20 @@ TGridView::TGridView(TFormWindow& form, TGrid& grid, HWND parent)
   }
 }
 
+// The form owns the grid's level; a level written inside the grid's definition follows the grid
+// in the form's components, before any other grid.
 TGridTableView* TGridView::View() const {
-  for (TComponent* component : grid_.Components()) {
-    if (auto* level = dynamic_cast<TGridLevel*>(component)) return level->GridView();
+  const TComponent* owner = grid_.Owner();
+  if (!owner) return nullptr;
+  bool afterGrid = false;
+  for (TComponent* component : owner->Components()) {
+    if (component == &grid_) {
+      afterGrid = true;
+    } else if (afterGrid && dynamic_cast<TGrid*>(component)) {
+      break;
+    } else if (auto* level = dynamic_cast<TGridLevel*>(component); afterGrid && level) {
+      return level->GridView();
+    }
   }
   return nullptr;
 }

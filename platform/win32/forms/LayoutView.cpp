@@ -53,23 +53,14 @@ TLayoutView::TLayoutView(TFormWindow& form, TLayoutControl& layout, HWND parent)
 
 void TLayoutView::CreateDecorations(const std::vector<TLayoutElement*>& elements) {
   for (const TLayoutElement* element : elements) {
-    HWND window = nullptr;
-    if (auto* group = dynamic_cast<const TLayoutGroup*>(element)) {
-      if (HasFrame(*group)) {
-        const String caption = ShowsCaption(*group) ? group->Caption() : String();
-        window = ::CreateWindowExW(0, WC_BUTTONW, Wide(caption).c_str(),
-                                   WS_CHILD | BS_GROUPBOX | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                                   ClientHandle(), nullptr, ModuleInstance(), nullptr);
-      }
-    } else if (ShowsCaption(*element)) {
-      window = ::CreateWindowExW(0, WC_STATICW, Wide(element->Caption()).c_str(),
-                                 WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, ClientHandle(),
-                                 nullptr, ModuleInstance(), nullptr);
-    }
-    if (window) {
+    if (dynamic_cast<const TLayoutItem*>(element) && ShowsCaption(*element)) {
+      HWND window = ::CreateWindowExW(0, WC_STATICW, Wide(element->Caption()).c_str(),
+                                      WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0, 0,
+                                      ClientHandle(), nullptr, ModuleInstance(), nullptr);
+      if (!window) RaiseLastWindowError();
       ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Form().Font()), FALSE);
       TagWindow(window, *element);
-      decorations_[element] = window;
+      captions_[element] = window;
     }
     if (auto* group = dynamic_cast<const TLayoutGroup*>(element)) {
       CreateDecorations(group->Elements());
@@ -79,7 +70,7 @@ void TLayoutView::CreateDecorations(const std::vector<TLayoutElement*>& elements
 
 void TLayoutView::ApplyDecorationStates(const std::vector<TLayoutElement*>& elements) {
   for (const TLayoutElement* element : elements) {
-    if (auto found = decorations_.find(element); found != decorations_.end()) {
+    if (auto found = captions_.find(element); found != captions_.end()) {
       ::ShowWindow(found->second, element->ActuallyVisible() ? SW_SHOWNA : SW_HIDE);
       ::EnableWindow(found->second, element->ActuallyEnabled());
     }
@@ -90,7 +81,7 @@ void TLayoutView::ApplyDecorationStates(const std::vector<TLayoutElement*>& elem
 }
 
 void TLayoutView::Detach() {
-  for (auto& [element, window] : decorations_) UntagWindow(window);
+  for (auto& [element, window] : captions_) UntagWindow(window);
   TPanelControl::Detach();
 }
 
@@ -160,9 +151,8 @@ int TLayoutView::Place(const TLayoutElement& element, int x, int y, int width, i
         PlaceGroupContent(*group, x + metrics_.groupInsetX, y + metrics_.groupInsetTop,
                           width - 2 * metrics_.groupInsetX);
     const int height = inner + metrics_.groupInsetTop + metrics_.groupInsetBottom;
-    if (auto found = decorations_.find(group); found != decorations_.end()) {
-      ::MoveWindow(found->second, x, y, width, height, TRUE);
-    }
+    frames_.push_back(
+        {{x, y, x + width, y + height}, ShowsCaption(*group) ? group->Caption() : String()});
     return height;
   }
   const auto& item = static_cast<const TLayoutItem&>(element);
@@ -172,9 +162,10 @@ int TLayoutView::Place(const TLayoutElement& element, int x, int y, int width, i
                                                                    : 0;
   const int height = ControlHeight(item);
   int left = x + offset;
-  if (auto found = decorations_.find(&item); found != decorations_.end()) {
+  if (auto found = captions_.find(&item); found != captions_.end()) {
     const bool tall = height > 30;
-    ::MoveWindow(found->second, left, y + (tall ? 3 : (height - 13) / 2), label, 14, TRUE);
+    ::MoveWindow(found->second, left, y + (tall ? 3 : (height - 13) / 2), label + metrics_.labelGap,
+                 14, TRUE);
   }
   if (label) left += label + metrics_.labelGap;
   if (TNativeControl* native = Form().NativeOf(item.Control())) {
@@ -230,6 +221,7 @@ int TLayoutView::PlaceGroupContent(const TLayoutGroup& group, int x, int y, int 
 }
 
 void TLayoutView::Arrange() {
+  frames_.clear();
   RECT area;
   ::GetClientRect(Handle(), &area);
   int top = metrics_.margin;
@@ -239,6 +231,30 @@ void TLayoutView::Arrange() {
     const int height = Place(*element, metrics_.margin, top, width, shared);
     if (height > 0) top += height + metrics_.itemGap;
   }
+  ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+// A frame of the page scheme's group colour, its caption on the frame's top edge.
+void TLayoutView::PaintDecorations(HDC dc) {
+  const TColourScheme& scheme = Form().PageScheme();
+  HPEN pen = ::CreatePen(PS_SOLID, 1, scheme.groupBorder);
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  HGDIOBJ oldFont = ::SelectObject(dc, Form().Font());
+  ::SetBkMode(dc, OPAQUE);
+  ::SetBkColor(dc, scheme.pageBackground);
+  ::SetTextColor(dc, scheme.pageText);
+  for (const Frame& frame : frames_) {
+    ::RoundRect(dc, frame.area.left, frame.area.top + 6, frame.area.right, frame.area.bottom, 5, 5);
+    if (frame.caption.empty()) continue;
+    const std::wstring caption = L" " + Wide(frame.caption) + L" ";
+    ::TextOutW(dc, frame.area.left + 6, frame.area.top, caption.c_str(),
+               static_cast<int>(caption.size()));
+  }
+  ::SelectObject(dc, oldFont);
+  ::SelectObject(dc, oldBrush);
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(pen);
 }
 
 }  // namespace rtl::win32

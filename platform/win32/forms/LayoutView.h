@@ -1,4 +1,4 @@
-// The layout control: its groups as group boxes with their captions, its items as a caption
+// The layout control: its groups as painted frames with their captions, its items as a caption
 // before the item's control. Vertical groups stack their elements and line their item captions
 // up; horizontal groups set them side by side, where an item aligned to the client takes the
 // room the others leave and one aligned to the right sits at the row's end. Hidden elements
@@ -18,6 +18,7 @@ class TLayoutView : public TPanelControl {
   void Changed(const char* property) override;
   void Arrange() override;
   void Detach() override;
+  void PaintDecorations(HDC dc) override;
 
  private:
   struct Metrics {
@@ -34,7 +35,13 @@ class TLayoutView : public TPanelControl {
 
   TLayoutControl& layout_;
   Metrics metrics_;
-  std::map<const TLayoutElement*, HWND> decorations_;
+  // Item captions as static windows; group frames are painted.
+  std::map<const TLayoutElement*, HWND> captions_;
+  struct Frame {
+    RECT area;
+    String caption;
+  };
+  std::vector<Frame> frames_;
 };
 
 }  // namespace rtl::win32

@@ -43,6 +43,7 @@ HWND TNativeControl::Adopt(HWND window) {
 
 HWND TNativeControl::Create(const wchar_t* windowClass, const wchar_t* text, DWORD style,
                             DWORD exStyle, HWND parent) {
+  ::SetLastError(ERROR_SUCCESS);
   HWND window = ::CreateWindowExW(exStyle, windowClass, text, style | WS_CHILD, 0, 0, 0, 0, parent,
                                   nullptr, ModuleInstance(), nullptr);
   if (!window) RaiseLastWindowError();
@@ -79,9 +80,8 @@ void TNativeControl::Changed(const char* property) {
   }
 }
 
-bool RouteToControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HBRUSH background,
+bool RouteToControl(TFormWindow& form, UINT message, WPARAM wParam, LPARAM lParam,
                     LRESULT& result) {
-  (void)window;
   switch (message) {
     case WM_COMMAND:
       if (lParam) {
@@ -103,12 +103,10 @@ bool RouteToControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HBR
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
-      LOGBRUSH brush = {};
-      ::GetObjectW(background, sizeof brush, &brush);
       auto dc = reinterpret_cast<HDC>(wParam);
-      ::SetBkColor(dc, brush.lbColor);
-      ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-      result = reinterpret_cast<LRESULT>(background);
+      ::SetBkColor(dc, form.PageScheme().pageBackground);
+      ::SetTextColor(dc, form.PageScheme().pageText);
+      result = reinterpret_cast<LRESULT>(form.PageBrush());
       return true;
     }
     default:

@@ -84,10 +84,9 @@ inline int Height(const RECT& r) {
 }
 
 // What a container window does with the notifications of its child windows: WM_COMMAND and
-// WM_NOTIFY go to the control that the child window belongs to; static texts, check boxes and
-// group boxes get the page's background. True when the message was handled.
-bool RouteToControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HBRUSH background,
-                    LRESULT& result);
+// WM_NOTIFY go to the control that the child window belongs to; static texts and check boxes
+// get the page's colours. True when the message was handled.
+bool RouteToControl(TFormWindow& form, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 void FillGradient(HDC dc, const RECT& rect, COLORREF top, COLORREF bottom);
 void FrameRect(HDC dc, const RECT& rect, COLORREF colour);

@@ -1,0 +1,450 @@
+// editor_driver: drives the export-set editor that `qorhost.exe edit` shows, from another
+// process, through window messages only, as a person's mouse and keyboard would reach it, and
+// checks what the window shows. Controls are found by the component names that the library's
+// windows carry (window property "LHarbel.Component"). Screenshots are taken by the calling
+// script: the driver asks for one by creating SHOTS\NAME.request and waits until the script has
+// removed it.
+//
+//   editor_driver edit SHOTS      type a name and a description, pick "Up-to-date", take the
+//                                 settings page, show the preview and check its rows, take the
+//                                 preview page, save, move the window and close it
+//   editor_driver look SHOTS NAME check where the window opened (where "edit" left it) and take
+//                                 a picture of it as NAME, then close it
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Where "edit" leaves the window, and where "look" expects the next one.
+constexpr int kLeft = 40, kTop = 30, kWidth = 1180, kHeight = 860;
+
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Narrow(const std::wstring& text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(),
+                        size, nullptr, nullptr);
+  return result;
+}
+
+void Check(bool condition, const std::string& what) {
+  if (!condition) throw Failure(what);
+  std::printf("ok: %s\n", what.c_str());
+  std::fflush(stdout);
+}
+
+void Pause(int milliseconds) {
+  ::Sleep(static_cast<DWORD>(milliseconds));
+}
+
+bool WaitFor(const std::function<bool()>& condition, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (condition()) return true;
+    Pause(50);
+  }
+  return condition();
+}
+
+std::wstring Text(HWND window) {
+  wchar_t buffer[1024] = {};
+  ::SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+  return buffer;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  ::GetClassNameW(window, name, 256);
+  return name;
+}
+
+// A message box of the editor's process, if one is up: its text, for the failure message.
+std::wstring OpenMessageBoxText(DWORD process) {
+  std::wstring found;
+  std::pair<DWORD, std::wstring*> state(process, &found);
+  ::EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* state = reinterpret_cast<std::pair<DWORD, std::wstring*>*>(context);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner != state->first || ClassOf(window) != L"#32770" || !::IsWindowVisible(window)) {
+          return TRUE;
+        }
+        ::EnumChildWindows(
+            window,
+            [](HWND child, LPARAM text) -> BOOL {
+              if (ClassOf(child) == L"Static")
+                *reinterpret_cast<std::wstring*>(text) += Text(child);
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(state->second));
+        if (state->second->empty()) *state->second = L"(a dialog)";
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&state));
+  return found;
+}
+
+class Editor {
+ public:
+  explicit Editor(HWND form) : form_(form) {
+    ::GetWindowThreadProcessId(form_, &process_);
+    ::EnumChildWindows(
+        form_,
+        [](HWND child, LPARAM self) -> BOOL {
+          auto atom = static_cast<ATOM>(
+              reinterpret_cast<uintptr_t>(::GetPropW(child, L"LHarbel.Component")));
+          wchar_t name[256] = {};
+          if (atom && ::GlobalGetAtomNameW(atom, name, 256)) {
+            reinterpret_cast<Editor*>(self)->named_[name] = child;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+  }
+
+  HWND Form() const { return form_; }
+  DWORD Process() const { return process_; }
+
+  HWND Named(const std::wstring& name) const {
+    auto found = named_.find(name);
+    if (found == named_.end()) throw Failure("no window for " + Narrow(name));
+    return found->second;
+  }
+
+  // The edit inside a control (itself, or the edit of an edit with a button).
+  HWND EditOf(const std::wstring& name) const {
+    HWND window = Named(name);
+    if (ClassOf(window) == L"Edit") return window;
+    HWND edit = ::FindWindowExW(window, nullptr, L"Edit", nullptr);
+    if (!edit) throw Failure("no edit in " + Narrow(name));
+    return edit;
+  }
+
+  void Type(const std::wstring& name, const std::wstring& text) const {
+    HWND edit = EditOf(name);
+    ::SendMessageW(edit, WM_SETFOCUS, 0, 0);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (wchar_t c : text) ::SendMessageW(edit, WM_CHAR, c, 1);
+    NoMessageBox("typing into " + Narrow(name));
+  }
+
+  // Picks a list item as the mouse does: the selection, then the list's notification.
+  void Pick(const std::wstring& name, int index) const {
+    HWND combo = Named(name);
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageW(::GetParent(combo), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(combo), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(combo));
+    NoMessageBox("picking an item of " + Narrow(name));
+  }
+
+  void Click(const std::wstring& name) const {
+    HWND button = Named(name);
+    RECT area;
+    ::GetClientRect(button, &area);
+    const LPARAM centre = MAKELPARAM(area.right / 2, area.bottom / 2);
+    ::SendMessageW(button, WM_MOUSEMOVE, 0, centre);
+    ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    ::SendMessageW(button, WM_LBUTTONUP, 0, centre);
+    NoMessageBox("clicking " + Narrow(name));
+  }
+
+  // The mouse pointer rests on a control until its tooltip shows.
+  void Hover(const std::wstring& name) const {
+    HWND window = Named(name);
+    RECT area;
+    ::GetWindowRect(window, &area);
+    ::SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    for (int i = 0; i < 10; ++i) {
+      ::PostMessageW(window, WM_MOUSEMOVE, 0,
+                     MAKELPARAM((area.right - area.left) / 2, (area.bottom - area.top) / 2));
+      Pause(150);
+    }
+  }
+
+  void NoMessageBox(const std::string& after) const {
+    Pause(200);
+    const std::wstring box = OpenMessageBoxText(process_);
+    if (!box.empty()) throw Failure("a message box came up after " + after + ": " + Narrow(box));
+  }
+
+ private:
+  HWND form_;
+  DWORD process_ = 0;
+  std::map<std::wstring, HWND> named_;
+};
+
+// Memory in the editor's process, for list-view messages that carry pointers.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(DWORD process, size_t size) : size_(size) {
+    process_ =
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (!process_) throw Failure("cannot open the editor's process");
+    address_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!address_) throw Failure("cannot allocate memory in the editor's process");
+  }
+  ~RemoteBuffer() {
+    ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    ::CloseHandle(process_);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+  char* Address(size_t offset = 0) const { return static_cast<char*>(address_) + offset; }
+  void Write(size_t offset, const void* data, size_t size) const {
+    ::WriteProcessMemory(process_, Address(offset), data, size, nullptr);
+  }
+  void Read(size_t offset, void* data, size_t size) const {
+    ::ReadProcessMemory(process_, Address(offset), data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+  size_t size_;
+};
+
+struct ListContents {
+  std::vector<std::wstring> captions;
+  std::vector<std::vector<std::wstring>> rows;
+};
+
+ListContents ReadList(HWND list, DWORD process) {
+  constexpr size_t kTextAt = 512, kTextSize = 512;
+  RemoteBuffer remote(process, kTextAt + kTextSize * sizeof(wchar_t));
+  auto readText = [&] {
+    wchar_t text[kTextSize] = {};
+    remote.Read(kTextAt, text, sizeof text - sizeof(wchar_t));
+    return std::wstring(text);
+  };
+  ListContents contents;
+  HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int c = 0; c < columns; ++c) {
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = reinterpret_cast<wchar_t*>(remote.Address(kTextAt));
+    column.cchTextMax = kTextSize;
+    remote.Write(0, &column, sizeof column);
+    ::SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c),
+                   reinterpret_cast<LPARAM>(remote.Address()));
+    contents.captions.push_back(readText());
+  }
+  const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int r = 0; r < rows; ++r) {
+    std::vector<std::wstring> row;
+    for (int c = 0; c < columns; ++c) {
+      LVITEMW item = {};
+      item.iSubItem = c;
+      item.pszText = reinterpret_cast<wchar_t*>(remote.Address(kTextAt));
+      item.cchTextMax = kTextSize;
+      remote.Write(0, &item, sizeof item);
+      ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r),
+                     reinterpret_cast<LPARAM>(remote.Address()));
+      row.push_back(readText());
+    }
+    contents.rows.push_back(row);
+  }
+  return contents;
+}
+
+struct ScreenTip {
+  std::wstring title, text;
+};
+
+// The screen tip of a ribbon button: the title and text of the tooltip tool that stands for it.
+ScreenTip TipOf(HWND button, DWORD process) {
+  std::vector<HWND> tooltips;
+  std::pair<DWORD, std::vector<HWND>*> state(process, &tooltips);
+  ::EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* found = reinterpret_cast<std::pair<DWORD, std::vector<HWND>*>*>(context);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == found->first && ClassOf(window) == TOOLTIPS_CLASSW) {
+          found->second->push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&state));
+  constexpr size_t kTextAt = 512, kTextSize = 512;
+  RemoteBuffer remote(process, kTextAt + kTextSize * sizeof(wchar_t));
+  auto readText = [&] {
+    wchar_t text[kTextSize] = {};
+    remote.Read(kTextAt, text, sizeof text - sizeof(wchar_t));
+    return std::wstring(text);
+  };
+  for (HWND tooltip : tooltips) {
+    const int tools = static_cast<int>(::SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+    for (int i = 0; i < tools; ++i) {
+      TTTOOLINFOW tool = {};
+      tool.cbSize = sizeof tool;
+      tool.lpszText = reinterpret_cast<wchar_t*>(remote.Address(kTextAt));
+      remote.Write(0, &tool, sizeof tool);
+      ::SendMessageW(tooltip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(remote.Address()));
+      remote.Read(0, &tool, sizeof tool);
+      if (tool.uId != reinterpret_cast<UINT_PTR>(button)) continue;
+      ScreenTip tip;
+      tip.text = readText();
+      TTGETTITLE title = {};
+      title.dwSize = sizeof title;
+      title.cch = kTextSize;
+      title.pszTitle = reinterpret_cast<wchar_t*>(remote.Address(kTextAt));
+      remote.Write(0, &title, sizeof title);
+      const wchar_t nothing = 0;
+      remote.Write(kTextAt, &nothing, sizeof nothing);
+      ::SendMessageW(tooltip, TTM_GETTITLE, 0, reinterpret_cast<LPARAM>(remote.Address()));
+      tip.title = readText();
+      return tip;
+    }
+  }
+  throw Failure("no screen tip for a ribbon button");
+}
+
+void Screenshot(const std::wstring& folder, const std::wstring& name) {
+  Pause(400);  // let the window finish painting
+  const std::wstring request = folder + L"\\" + name + L".request";
+  HANDLE file = ::CreateFileW(request.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw Failure("cannot ask for a screenshot in the folder");
+  ::CloseHandle(file);
+  const bool taken =
+      WaitFor([&] { return ::GetFileAttributesW(request.c_str()) == INVALID_FILE_ATTRIBUTES; }, 30);
+  Check(taken, "screenshot " + Narrow(name) + " taken");
+}
+
+HWND WaitForEditor() {
+  HWND form = nullptr;
+  const bool shown = WaitFor(
+      [&] {
+        form = ::FindWindowW(L"LHarbelForm", nullptr);
+        return form && ::IsWindowVisible(form);
+      },
+      60);
+  Check(shown, "the editor window is shown");
+  Pause(300);
+  return form;
+}
+
+void CloseEditor(HWND form) {
+  ::PostMessageW(form, WM_CLOSE, 0, 0);
+  Check(WaitFor([&] { return !::IsWindow(form); }, 30), "the editor window is gone after closing");
+}
+
+bool HasDashes(const std::wstring& text) {
+  return text.find(L'-') != std::wstring::npos;
+}
+
+void Edit(const std::wstring& shots) {
+  Editor editor(WaitForEditor());
+  Check(Text(editor.Form()) == L"Meters - Export Set", "the caption names the set");
+  Check(Text(editor.EditOf(L"cxTextEditName")) == L"Meters", "the name field shows the name");
+  Check(Text(editor.Named(L"dxBarLargeButtonDataPreview")) == L"Export Preview" &&
+            Text(editor.Named(L"dxBarLargeButtonSettings")) == L"Export Settings" &&
+            Text(editor.Named(L"dxBarButtonSave")) == L"Save",
+        "the ribbon's buttons carry their captions");
+  RECT frame;
+  ::GetWindowRect(editor.Form(), &frame);
+  Check(frame.right - frame.left >= 500 && frame.bottom - frame.top >= 291,
+        "the window opens no smaller than 500 x 291");
+  const ScreenTip tip = TipOf(editor.Named(L"dxBarButtonSave"), editor.Process());
+  Check(tip.text == L"Press F1 for more help.",
+        "the Save button's screen tip: " + Narrow(tip.title) + " / " + Narrow(tip.text));
+  editor.Hover(L"dxBarButtonSave");
+  Screenshot(shots, L"screentip");
+
+  // A wider window: the folder field takes the room, and every preview column shows.
+  RECT folder;
+  ::GetWindowRect(editor.Named(L"cxShellPath"), &folder);
+  ::SetWindowPos(editor.Form(), nullptr, kLeft, kTop, kWidth, kHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  Pause(200);
+  RECT widerFolder;
+  ::GetWindowRect(editor.Named(L"cxShellPath"), &widerFolder);
+  Check(widerFolder.right - widerFolder.left > folder.right - folder.left,
+        "the folder field grows with the window");
+
+  editor.Type(L"cxTextEditName", L"Meters North");
+  Check(Text(editor.Form()) == L"Meters North - Export Set", "the caption follows the typed name");
+  editor.Type(L"cxMemoDesc", L"Readings of the northern district");
+  editor.Pick(L"cxComboBoxTimeRange", 0);  // "Up-to-date"
+  Check(!::IsWindowEnabled(editor.Named(L"cxDateEditStart")),
+        "start and end dates are disabled for Up-to-date");
+  Check(::IsWindowVisible(editor.EditOf(L"cxTextEditName")) &&
+            !::IsWindowVisible(editor.Named(L"cxComboBoxTimeRange")),
+        "the settings page shows the name; the time-range group stays hidden");
+  Screenshot(shots, L"settings");
+
+  editor.Click(L"dxBarLargeButtonDataPreview");
+  HWND list = editor.Named(L"cxGridPreview");
+  Check(::IsWindowVisible(list) && !::IsWindowVisible(editor.EditOf(L"cxTextEditName")),
+        "Export Preview shows the preview page instead of the settings");
+  const ListContents contents = ReadList(list, editor.Process());
+  const std::vector<std::wstring> captions = {
+      L"Site",           L"Fab.No.",   L"Street",   L"No 1",  L"No 2",        L"Custommer",
+      L"Meter Location", L"ADC Value", L"EX Value", L"Value", L"Consumption", L"Date"};
+  std::wstring shown;
+  for (const auto& caption : contents.captions) shown += caption + L"|";
+  Check(contents.captions == captions,
+        "the preview list has the twelve column captions (" + Narrow(shown) + ")");
+  Check(!contents.rows.empty(), "the preview list has rows");
+  std::printf("preview rows: %zu\n", contents.rows.size());
+  for (const auto& row : contents.rows) {
+    std::string line;
+    for (const auto& cell : row) line += Narrow(cell) + "|";
+    std::printf("  %s\n", line.c_str());
+    if (HasDashes(row[0]) || row[0].size() != 12) throw Failure("a site id not in billing form");
+    if (row[10].size() > 1 && row[10][0] == L'0') throw Failure("a consumption with zeros");
+  }
+  Check(true, "every row shows the site in billing form and the consumption without zeros");
+  Screenshot(shots, L"preview");
+
+  editor.Click(L"dxBarButtonSave");
+  CloseEditor(editor.Form());
+}
+
+void Look(const std::wstring& shots, const std::wstring& name) {
+  Editor editor(WaitForEditor());
+  RECT frame;
+  ::GetWindowRect(editor.Form(), &frame);
+  Check(frame.left == kLeft && frame.top == kTop && frame.right - frame.left == kWidth &&
+            frame.bottom - frame.top == kHeight,
+        "the window opens where the last one of its class was closed");
+  Screenshot(shots, name);
+  CloseEditor(editor.Form());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::vector<std::wstring> args(argv + 1, argv + argc);
+  try {
+    if (args.size() == 2 && args[0] == L"edit") {
+      Edit(args[1]);
+    } else if (args.size() == 3 && args[0] == L"look") {
+      Look(args[1], args[2]);
+    } else {
+      std::fprintf(stderr, "usage: editor_driver edit SHOTS | look SHOTS NAME\n");
+      return 2;
+    }
+  } catch (const std::exception& error) {
+    std::printf("FAILED: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
