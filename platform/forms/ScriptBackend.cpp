@@ -1,8 +1,12 @@
 #include "forms/ScriptBackend.h"
 
+#include <memory>
 #include <string>
 
 #include "Application.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "OsCalls.h"
 #include "forms/Form.h"
 #include "forms/FormState.h"
 #include "forms/Grid.h"
@@ -30,6 +34,111 @@ TComponent& Named(TForm& form, const String& name) {
   throw EInvalidOperation(u"The window has no component " + name);
 }
 
+// The text on one line of a saved file: its line breaks, tabs and backslashes escaped.
+String Escaped(const String& text) {
+  String escaped;
+  escaped.reserve(text.size());
+  for (char16_t c : text) {
+    switch (c) {
+      case u'\\':
+        escaped += u"\\\\";
+        break;
+      case u'\t':
+        escaped += u"\\t";
+        break;
+      case u'\r':
+        escaped += u"\\r";
+        break;
+      case u'\n':
+        escaped += u"\\n";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// Writes the lines as UTF-8, an LF after each, as a whole new file.
+void SaveUtf8Lines(const std::vector<String>& lines, const String& fileName) {
+  std::string bytes;
+  for (const String& line : lines) bytes += StringToUtf8(line) + "\n";
+  int error = 0;
+  const OsHandle file = Os().createWrite(fileName, &error);
+  if (file == kInvalidOsHandle) {
+    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + Os().errorMessage(error));
+  }
+  const bool written = Os().write(file, bytes.data(), bytes.size(), &error);
+  Os().close(file);
+  if (!written) throw EWriteError(u"Stream write error. " + Os().errorMessage(error));
+}
+
+void SaveGrid(const TGridTableView& view, const String& fileName) {
+  // The captions' line, then one line per record, built column by column.
+  std::vector<String> lines(static_cast<size_t>(view.RecordCount()) + 1);
+  for (const TGridColumn* column : view.Columns()) {
+    const String separator = column == view.Columns().front() ? String() : String(u"\t");
+    lines[0] += separator + Escaped(column->Caption());
+    for (int record = 0; record < view.RecordCount(); ++record) {
+      lines[static_cast<size_t>(record) + 1] +=
+          separator + Escaped(view.DisplayText(record, *column));
+    }
+  }
+  SaveUtf8Lines(lines, fileName);
+}
+
+const char16_t* KindName(MsgDlgType type) {
+  switch (type) {
+    case MsgDlgType::Warning:
+      return u"Warning";
+    case MsgDlgType::Error:
+      return u"Error";
+    case MsgDlgType::Information:
+      return u"Information";
+    case MsgDlgType::Confirmation:
+      return u"Confirmation";
+    case MsgDlgType::Custom:
+      break;
+  }
+  return u"Custom";
+}
+
+// While it lives, lists every message box in a file and passes it on to the dialog service
+// that was active before.
+class TBoxLog : public DialogService {
+ public:
+  explicit TBoxLog(String fileName) : fileName_(std::move(fileName)) {
+    SaveUtf8Lines(lines_, fileName_);
+    previous_ = SetDialogService(this);
+  }
+  ~TBoxLog() override { SetDialogService(previous_); }
+  TBoxLog(const TBoxLog&) = delete;
+  TBoxLog& operator=(const TBoxLog&) = delete;
+
+  ModalResult MessageBox(const String& text, MsgDlgType type, unsigned buttons) override {
+    lines_.push_back(KindName(type) + (u"\t" + Escaped(text)));
+    SaveUtf8Lines(lines_, fileName_);
+    return Previous().MessageBox(text, type, buttons);
+  }
+  bool SaveDialog(const SaveDialogOptions& options, String& fileName) override {
+    return Previous().SaveDialog(options, fileName);
+  }
+
+ private:
+  DialogService& Previous() const { return previous_ ? *previous_ : NativeDialogService(); }
+
+  String fileName_;
+  std::vector<String> lines_;
+  DialogService* previous_ = nullptr;
+};
+
+// A step's argument split at its first blank: "cxView PATH" into "cxView" and "PATH".
+std::pair<String, String> NameAndRest(const String& argument) {
+  const size_t blank = argument.find(u' ');
+  if (blank == String::npos) return {argument, String()};
+  return {argument.substr(0, blank), Trim(argument.substr(blank + 1))};
+}
+
 }  // namespace
 
 void TScriptBackend::ComponentChanged(TComponent& component, const char* property) {
@@ -41,6 +150,8 @@ void TScriptBackend::ComponentChanged(TComponent& component, const char* propert
 
 void TScriptBackend::Play(TForm& form) {
   TForm::TKeepAlive keepAlive(&form);
+  std::unique_ptr<TBoxLog> boxLog;
+  bool quiet = false;
   for (const String& line : Lines(script_)) {
     size_t blank = line.find(u' ');
     String verb = line.substr(0, blank);
@@ -57,11 +168,23 @@ void TScriptBackend::Play(TForm& form) {
       UserPressShortCut(form, shortCut);
     } else if (verb == u"close") {
       UserClose(form);
+    } else if (verb == u"save-grid") {
+      const auto [name, fileName] = NameAndRest(argument);
+      if (fileName.empty()) throw EInvalidOperation(u"save-grid needs VIEW PATH: " + line);
+      const auto* view = dynamic_cast<const TGridTableView*>(&Named(form, name));
+      if (!view) throw EInvalidOperation(name + u" is not a grid view");
+      SaveGrid(*view, fileName);
+    } else if (verb == u"save-boxes") {
+      if (argument.empty()) throw EInvalidOperation(u"save-boxes needs PATH: " + line);
+      boxLog.reset();
+      boxLog = std::make_unique<TBoxLog>(argument);
+    } else if (verb == u"quiet") {
+      quiet = true;
     } else {
       throw EInvalidOperation(u"Not a script step: " + line);
     }
   }
-  PrintFormState(form, output_);
+  if (!quiet) PrintFormState(form, output_);
 }
 
 void PrintFormState(const TForm& form, std::FILE* output) {

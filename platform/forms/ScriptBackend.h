@@ -5,9 +5,18 @@
 //   click ActionSave              click a button, ribbon button, action or check box
 //   key Ctrl+S                    press a shortcut
 //   close                         the window's close button
+//   save-grid cxViewPreview PATH  write what a grid view shows to a file, for a program to read
+//   save-boxes PATH               list the message boxes shown from here on in a file
+//   quiet                         print nothing when the script ends
 //
 // One step per line. The environment variable LHARBEL_FORMS_SCRIPT, when set and no other
 // backend is attached, attaches this backend with its text as the script.
+//
+// Both files are UTF-8 text with an LF after each line; a backslash, tab, CR or LF inside a
+// text is written \\, \t, \r or \n. save-grid writes the column captions, then each record's
+// display texts, cells separated by tabs in column order. save-boxes writes one line per box:
+// its kind (Warning, Error, Information, Confirmation, Custom), a tab and its text; the file is
+// rewritten at each box, and the boxes are shown as without the step.
 #pragma once
 
 #include <cstdio>
@@ -29,7 +38,8 @@ class TScriptBackend : public TFormsBackend {
   void ComponentDestroying(TComponent&) override {}
 
   // Plays the script on the form and prints its state; raises EInvalidOperation for a step that
-  // names no component of the form or is not understood.
+  // names no component of the form or is not understood, EFCreateError or EWriteError when a
+  // file cannot be written.
   void Play(TForm& form);
 
  private:

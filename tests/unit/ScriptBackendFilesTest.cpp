@@ -1,0 +1,153 @@
+// The script steps that hand a window's contents to another program: a grid view saved to a
+// file, the message boxes listed in a file, and a quiet run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "FormTestDialogs.h"
+#include "forms/Form.h"
+#include "forms/Grid.h"
+#include "forms/ScriptBackend.h"
+#include "platform/ScopedFormatSettings.h"
+#include "platform/TempDir.h"
+
+namespace {
+
+using rtl::String;
+
+const char kDefinition[] = R"(
+object F: TScriptedForm
+  object Edit: TTextEdit
+  end
+  object Grid: TGrid
+    object View: TGridTableView
+      object Name: TGridColumn
+        Caption = 'Name'
+      end
+      object Amount: TGridColumn
+        Caption = 'Amount'
+        DataBinding.ValueType = Float
+      end
+    end
+  end
+  object Manager: TBarManager
+    object Warn: TBarButton
+      OnClick = Clicked
+    end
+  end
+end
+)";
+
+// A hidden form with two grid records; the script plays when it is shown.
+class TScriptedForm : public rtl::TForm {
+ public:
+  TScriptedForm() : rtl::TForm(&rtl::Application()) {}
+  const char* ClassName() const override { return "TScriptedForm"; }
+
+  std::function<void()> onClick;
+
+ protected:
+  void LoadWindow(rtl::TWindowReader& reader) override {
+    reader.AddDefinition(rtl::Utf8ToString(kDefinition));
+    reader.AddHandler(u"Clicked", rtl::TNotifyEvent([this](rtl::TComponent*) {
+                        if (onClick) onClick();
+                      }));
+  }
+};
+
+class ScriptBackendFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = rtl::CreateForm<TScriptedForm>();
+    auto& view = *form_->FindComponentAs<rtl::TGridTableView>(u"View");
+    const rtl::TGridColumn& name = *view.ColumnByName(u"Name");
+    const rtl::TGridColumn& amount = *view.ColumnByName(u"Amount");
+    view.SetValue(view.AppendRecord(), name, u"tab\there, back\\slash\r\nnext line");
+    view.SetValue(0, amount, u"1.5");
+    view.SetValue(view.AppendRecord(), name, u"\u010Ca\u010D\u00E1k");
+  }
+  void TearDown() override {
+    while (!rtl::Application().Forms().empty()) rtl::Application().Forms().back()->Free();
+  }
+
+  // Shows the form with the script attached; answers what the script printed.
+  std::string Play(const std::string& script) {
+    std::FILE* output = std::tmpfile();
+    rtl::TScriptBackend backend(rtl::Utf8ToString(script), output);
+    rtl::TFormsBackend* previous = rtl::SetFormsBackend(&backend);
+    struct Restore {
+      rtl::TFormsBackend* previous;
+      ~Restore() { rtl::SetFormsBackend(previous); }
+    } restore{previous};
+    form_->Show();
+    std::rewind(output);
+    std::string printed;
+    for (int c; (c = std::fgetc(output)) != EOF;) printed += static_cast<char>(c);
+    std::fclose(output);
+    return printed;
+  }
+
+  std::string PathOf(const char* name) const { return temp_.NativePath(name).string(); }
+
+  testsupport::TempDir temp_;
+  rtl::ScopedFormatSettings settings_{rtl::Settings(u'.', u"yyyy-mm-dd", u'-')};
+  TScriptedForm* form_ = nullptr;
+};
+
+TEST_F(ScriptBackendFiles, QuietScriptSavesTheGridAndListsTheBoxesItCausedAndPassedOn) {
+  formtest::ScriptedDialogs dialogs;
+  form_->onClick = [] { rtl::MessageDlg(u"Failed:\nline 2", rtl::MsgDlgType::Error, rtl::mbOK); };
+
+  const std::string printed = Play("quiet\nsave-boxes " + PathOf("boxes.txt") +
+                                   "\nclick Warn\nsave-grid View " + PathOf("the grid.txt"));
+
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(temp_.ReadBytes("the grid.txt"),
+            "Name\tAmount\n"
+            "tab\\there, back\\\\slash\\r\\nnext line\t1.5\n"
+            "\xC4\x8C"
+            "a\xC4\x8D\xC3\xA1k\t\n");
+  EXPECT_EQ(temp_.ReadBytes("boxes.txt"), "Error\tFailed:\\nline 2\n");
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, u"Failed:\nline 2");
+  EXPECT_EQ(&rtl::Dialogs(), &dialogs) << "the list ends with the script";
+}
+
+TEST_F(ScriptBackendFiles, BoxListIsEmptyWhenNoBoxCameAndTheStateIsPrintedWithoutQuiet) {
+  const std::string printed = Play("save-boxes " + PathOf("boxes.txt"));
+  EXPECT_EQ(temp_.ReadBytes("boxes.txt"), "");
+  EXPECT_NE(printed.find("View[1]: Name="), std::string::npos) << printed;
+}
+
+TEST_F(ScriptBackendFiles, BadStepsAndUnwritableFilesRaise) {
+  const std::string missingFolder = PathOf("no-such-folder/grid.txt");
+  const struct {
+    std::string step;
+    std::string message;
+  } cases[] = {
+      {"save-grid View", "save-grid needs VIEW PATH: save-grid View"},
+      {"save-grid Edit " + PathOf("grid.txt"), "Edit is not a grid view"},
+      {"save-grid Nothing " + PathOf("grid.txt"), "The window has no component Nothing"},
+      {"save-boxes", "save-boxes needs PATH: save-boxes"},
+      {"save-grid View " + missingFolder, "Cannot create file \"" + missingFolder + "\". "},
+      {"save-boxes " + missingFolder, "Cannot create file \"" + missingFolder + "\". "},
+  };
+  for (const auto& test : cases) {
+    form_->Hide();
+    try {
+      Play(test.step);
+      ADD_FAILURE() << test.step << ": no error";
+    } catch (const rtl::Exception& error) {
+      EXPECT_EQ(std::string(error.what()).substr(0, test.message.size()), test.message)
+          << test.step;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp_.NativePath("grid.txt")));
+}
+
+}  // namespace
