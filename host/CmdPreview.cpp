@@ -1,23 +1,26 @@
-// qorhost preview NAME: the records that an export of the set would write, as the values lists
-// of a preview run, printed as a table; nothing is written.
+// qorhost preview NAME: the records that an export of the set would write, as the export-set
+// editor's preview shows them, printed as a table; nothing is written.
 //
-// The plug-in contract gives a host no preview (the export-set editor window has it), so this
-// command runs the export plug-in's preview from the library's code linked into qorhost, over
-// the same export set and readings dataset that `qorhost export` hands to the loaded library.
+// The plug-in contract gives a host no preview; the loaded library's editor window has one.
+// Without a screen the editor plays a script: it clicks the preview button and saves the preview
+// grid and the message boxes it showed to files, which this command reads back.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Commands.h"
-#include "Dialogs.h"
+#include "Environment.h"
 #include "ExportSession.h"
 #include "HostDatabase.h"
 #include "HostText.h"
 #include "JsonLines.h"
 #include "Progress.h"
-#include "Unit_PluginExport1HarbelText.h"
+#include "ScriptFiles.h"
+#include "TempFolder.h"
 
 namespace qorhost {
 
@@ -26,48 +29,31 @@ namespace {
 const OptionSpec kYes{"yes", "", "answer Yes when asked whether the billing file may be replaced"};
 const OptionSpec kNo{"no", "", "answer No when asked whether the billing file may be replaced"};
 
-// The values-list columns shown, with their headings.
-struct PreviewColumn {
-  int index;
-  const char* heading;
-};
-const PreviewColumn kColumns[] = {{0, "SITE"},    {1, "SERIALNO"},     {3, "STREET"},
-                                  {4, "NO1"},     {5, "NO2"},          {6, "CSTNAME"},
-                                  {7, "SITELCT"}, {8, "ADC_VALF"},     {9, "SBH_VALF"},
-                                  {10, "VALF"},   {11, "CONSUMPTION"}, {13, "DT_RDT_DATE"}};
-
-// Questions go to the terminal (or the scripted answer); error boxes are remembered, as the
-// preview reports its failures in one.
-class PreviewDialogs : public rtl::DialogService {
- public:
-  std::vector<std::string> errors;
-
-  rtl::ModalResult MessageBox(const rtl::String& text, rtl::MsgDlgType type,
-                              unsigned buttons) override {
-    if (type == rtl::MsgDlgType::Error) errors.push_back(ToUtf8(text));
-    return rtl::NativeDialogService().MessageBox(text, type, buttons);
+// The headings of the preview grid's columns: the names of the values they show.
+std::string HeadingOf(const std::string& caption) {
+  static const std::pair<const char*, const char*> kHeadings[] = {{"Site", "SITE"},
+                                                                  {"Fab.No.", "SERIALNO"},
+                                                                  {"Street", "STREET"},
+                                                                  {"No 1", "NO1"},
+                                                                  {"No 2", "NO2"},
+                                                                  {"Custommer", "CSTNAME"},
+                                                                  {"Meter Location", "SITELCT"},
+                                                                  {"ADC Value", "ADC_VALF"},
+                                                                  {"EX Value", "SBH_VALF"},
+                                                                  {"Value", "VALF"},
+                                                                  {"Consumption", "CONSUMPTION"},
+                                                                  {"Date", "DT_RDT_DATE"}};
+  for (const auto& [known, heading] : kHeadings) {
+    if (caption == known) return heading;
   }
-  bool SaveDialog(const rtl::SaveDialogOptions& options, rtl::String& fileName) override {
-    return rtl::NativeDialogService().SaveDialog(options, fileName);
-  }
-};
-
-class ScopedDialogs {
- public:
-  explicit ScopedDialogs(rtl::DialogService& service) : saved_(rtl::SetDialogService(&service)) {}
-  ~ScopedDialogs() { rtl::SetDialogService(saved_); }
-  ScopedDialogs(const ScopedDialogs&) = delete;
-  ScopedDialogs& operator=(const ScopedDialogs&) = delete;
-
- private:
-  rtl::DialogService* saved_;
-};
+  return caption;
+}
 
 using Row = std::vector<std::string>;
 
-void PrintTable(const std::vector<Row>& rows) {
+void PrintTable(const Row& headings, const std::vector<Row>& rows) {
   std::vector<size_t> widths;
-  for (const PreviewColumn& column : kColumns) widths.push_back(std::string(column.heading).size());
+  for (const std::string& heading : headings) widths.push_back(FromUtf8(heading).size());
   for (const Row& row : rows)
     for (size_t i = 0; i < row.size(); ++i)
       widths[i] = std::max(widths[i], FromUtf8(row[i]).size());
@@ -79,74 +65,88 @@ void PrintTable(const std::vector<Row>& rows) {
     }
     std::printf("%s\n", TerminalSafe(line).c_str());
   };
-  Row headings;
-  for (const PreviewColumn& column : kColumns) headings.push_back(column.heading);
   print(headings);
   for (const Row& row : rows) print(row);
   std::printf("%zu records\n", rows.size());
 }
 
+void PrintJson(const Row& headings, const std::vector<Row>& rows,
+               const std::vector<std::string>& errors) {
+  JsonLinesWriter json(stdout);
+  for (const Row& row : rows) {
+    JsonObject record;
+    for (size_t i = 0; i < row.size(); ++i) record.Add(headings[i], row[i]);
+    json.Write(JsonObject().Add("type", "row").Add("values", record));
+  }
+  JsonObject result;
+  result.Add("type", "result").Add("records", static_cast<int64_t>(rows.size()));
+  if (errors.empty())
+    result.AddNull("error");
+  else
+    result.Add("error", errors.back());
+  json.Write(result);
+}
+
+std::string Utf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Opens the editor on the set, which plays the script, and closes it as the application does
+// when it ends.
+void RunEditor(const Options& options) {
+  ExportSession session(options, options.Positional()[0]);
+  try {
+    session.plugin().CreateEditor();
+  } catch (const std::exception& error) {
+    // The error's code lives in the library, which the session unloads on the way out.
+    throw std::runtime_error(error.what());
+  }
+  session.library().close();
+}
+
 int RunPreview(const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("give exactly one export set NAME");
   if (options.Has(kYes.name) && options.Has(kNo.name)) throw UsageError("give --yes or --no");
-  if (options.Has(kYes.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "Yes", 1);
-  if (options.Has(kNo.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "No", 1);
-
-  const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);
-  HostExportDesc desc(*database, *store, FindExportSet(*store, options.Positional()[0]));
-  harbel::TPluginExport1HarbelText plugin;
-  plugin.SetExportDesc(&desc);
-
-  PreviewDialogs dialogs;
-  const ScopedDialogs scopedDialogs(dialogs);
   const bool json = options.Has(JsonOption().name);
-  struct Preview {
-    std::vector<Row> rows;
-    int64_t count = 0;
-    std::unique_ptr<JsonLinesWriter> json;
-  } preview;
-  if (json) preview.json = std::make_unique<JsonLinesWriter>(stdout);
+
+  const TempFolder folder;
+  const std::filesystem::path gridFile = folder.Path() / "preview.txt";
+  const std::filesystem::path boxesFile = folder.Path() / "boxes.txt";
+  // The library's windows and message boxes read these when they first need them.
+  SetEnvironmentVariable("LHARBEL_FORMS_SCRIPT", "quiet\nsave-boxes " + Utf8Path(boxesFile) +
+                                                     "\nclick dxBarLargeButtonDataPreview\n"
+                                                     "save-grid cxViewPreview " +
+                                                     Utf8Path(gridFile) + "\n");
+  if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
+  if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
+
+  SavedGrid grid;
+  std::vector<std::string> errors;
   try {
-    plugin.RunExport({[](void* self, rtl::TStringList& values) {
-                        auto& preview = *static_cast<Preview*>(self);
-                        ++preview.count;
-                        Row row;
-                        for (const PreviewColumn& column : kColumns)
-                          row.push_back(ToUtf8(values[column.index]));
-                        if (!preview.json) {
-                          preview.rows.push_back(std::move(row));
-                          return;
-                        }
-                        JsonObject record;
-                        for (size_t i = 0; i < row.size(); ++i)
-                          record.Add(kColumns[i].heading, row[i]);
-                        preview.json->Write(JsonObject().Add("type", "row").Add("values", record));
-                      },
-                      &preview});
+    RunEditor(options);
+    grid = ReadSavedGrid(gridFile);
+    for (const SavedBox& box : ReadSavedBoxes(boxesFile))
+      if (box.kind == "Error") errors.push_back(box.text);
   } catch (const std::exception& error) {
     if (json)
       JsonLinesWriter(stdout).Write(JsonObject().Add("type", "error").Add("error", error.what()));
     throw;
   }
-  if (json) {
-    JsonObject result;
-    result.Add("type", "result").Add("records", preview.count);
-    if (dialogs.errors.empty())
-      result.AddNull("error");
-    else
-      result.Add("error", dialogs.errors.back());
-    preview.json->Write(result);
-  } else {
-    PrintTable(preview.rows);
-  }
-  return dialogs.errors.empty() ? 0 : 1;
+
+  Row headings;
+  for (const std::string& caption : grid.captions) headings.push_back(HeadingOf(caption));
+  if (json)
+    PrintJson(headings, grid.rows, errors);
+  else
+    PrintTable(headings, grid.rows);
+  return errors.empty() ? 0 : 1;
 }
 
 const CommandRegistration kPreview(
     {.name = "preview",
      .summary = "shows the records an export of a set would write, without writing them",
-     .options = {DatabaseOption(), JsonOption(), kYes, kNo},
+     .options = {LibraryOption(), DatabaseOption(), JsonOption(), kYes, kNo},
      .arguments = "NAME",
      .run = RunPreview});
 

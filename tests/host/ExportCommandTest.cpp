@@ -1,7 +1,7 @@
 // qorhost readings, sets, export and preview, run as a person or a script runs them: the round
 // trip on the shipped samples against the expected billing file, the backup on the second
-// export, the overwrite answer, the JSON events, the check of the written file, and an export
-// killed midway.
+// export, the overwrite answer, the JSON events, the check of the written file, the preview's
+// error box, and an export killed midway.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -151,6 +151,28 @@ TEST_F(ExportCommandTest, OutputFolderGetsTheFileAndPreviewWritesNothing) {
   ASSERT_EQ(Qorhost("export", {"Meters"}).exitCode, 0);
   EXPECT_FALSE(std::filesystem::exists(Billing()));
   EXPECT_EQ(std::filesystem::file_size(copies / "billing.txt"), 25u * 225);
+}
+
+TEST_F(ExportCommandTest, PreviewReportsItsErrorBoxAndTakesTheAnswerToItsQuestion) {
+  ImportSamples();
+  temp_.WriteBytes("out/billing.txt", "kept");
+
+  const ChildResult refused = Qorhost("preview", {"Meters", "--json", "--no"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(Lines(refused.out).back(),
+            R"({"type":"result","records":0,"error":"App Error : Specified output file already )"
+            R"(exists. Please enter the valid file name."})")
+      << refused.out;
+
+  const ChildResult answered = Qorhost("preview", {"Meters", "--json", "--yes"});
+  ASSERT_EQ(answered.exitCode, 0) << answered.err;
+  const std::vector<std::string> lines = Lines(answered.out);
+  ASSERT_EQ(lines.size(), 25 + 1u) << answered.out;
+  EXPECT_TRUE(Contains(lines[1], R"("SITE":"120400310020","SERIALNO":"04711037")") &&
+              Contains(lines[1], R"("CONSUMPTION":"37")"))
+      << lines[1];
+  EXPECT_EQ(lines[25], R"({"type":"result","records":25,"error":null})");
+  EXPECT_EQ(ReadAll(Billing()), "kept");
 }
 
 TEST_F(ExportCommandTest, VerifyListsCharactersTheCodePageCannotHold) {
