@@ -120,6 +120,14 @@ distinct="$(for skin in "${skins[@]}"; do md5sum <"$shots/skin-$skin.png"; done 
 [ "$distinct" -eq "${#skins[@]}" ] || fail "the skins do not change the picture"
 echo "ok: every skin looks different"
 
+echo "== Ctrl+D deletes the set"
+qorhost edit "Meters North" >"$shots/delete.out" 2>&1 &
+editor=$!
+driver delete >>"$shots/driver.out" || { kill "$editor" 2>/dev/null; fail "driver: $(tail -3 "$shots/driver.out")"; }
+wait "$editor" || fail "qorhost edit: $(cat "$shots/delete.out")"
+if qorhost sets show "Meters North" >/dev/null 2>&1; then fail "the set is still stored"; fi
+echo "ok: the set is deleted"
+
 # Wine's desktop belongs to the display it started with: a new server for the run without one.
 echo "== without a display the editor fails with a message"
 kill "$watcher_pid"
@@ -127,7 +135,8 @@ watcher_pid=""
 wineserver -k
 wineserver -w
 unset DISPLAY
-if qorhost edit "Meters North" >"$shots/no-display.out" 2>&1; then fail "qorhost edit ran without a display"; fi
+qorhost sets create Meters --folder 'C:\lharbel-gui\out' --file export.txt >/dev/null
+if qorhost edit Meters >"$shots/no-display.out" 2>&1; then fail "qorhost edit ran without a display"; fi
 expect_line "$shots/no-display.out" "Cannot create a window"
 
 if [ -x "$linux_build/tools/glyphsheet/glyphsheet" ]; then

@@ -10,6 +10,7 @@
 //                                 preview page, save, move the window and close it
 //   editor_driver look SHOTS NAME check where the window opened (where "edit" left it) and take
 //                                 a picture of it as NAME, then close it
+//   editor_driver delete          press Ctrl+D on the keyboard
 #include <windows.h>
 
 #include <commctrl.h>
@@ -135,8 +136,8 @@ class Editor {
   }
 
   void Type(const std::wstring& name, const std::wstring& text) const {
+    ClickInto(name);
     HWND edit = EditOf(name);
-    ::SendMessageW(edit, WM_SETFOCUS, 0, 0);
     ::SendMessageW(edit, EM_SETSEL, 0, -1);
     for (wchar_t c : text) ::SendMessageW(edit, WM_CHAR, c, 1);
     NoMessageBox("typing into " + Narrow(name));
@@ -160,6 +161,29 @@ class Editor {
     ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
     ::SendMessageW(button, WM_LBUTTONUP, 0, centre);
     NoMessageBox("clicking " + Narrow(name));
+  }
+
+  // A click into an edit, which takes the keyboard focus.
+  void ClickInto(const std::wstring& name) const {
+    HWND edit = EditOf(name);
+    ::PostMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    ::PostMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Pause(300);
+  }
+
+  // The Tab key, as the keyboard delivers it: into the thread's queue, to the focused window.
+  void PressTab() const {
+    HWND focused = Focused();
+    ::PostMessageW(focused, WM_KEYDOWN, VK_TAB, 0x000F0001);
+    ::PostMessageW(focused, WM_KEYUP, VK_TAB, 0xC00F0001);
+    Pause(300);
+  }
+
+  HWND Focused() const {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(form_, nullptr), &info);
+    return info.hwndFocus;
   }
 
   // The mouse pointer rests on a control until its tooltip shows.
@@ -381,6 +405,14 @@ void Edit(const std::wstring& shots) {
 
   editor.Type(L"cxTextEditName", L"Meters North");
   Check(Text(editor.Form()) == L"Meters North - Export Set", "the caption follows the typed name");
+  editor.ClickInto(L"cxTextEditName");
+  Check(editor.Focused() == editor.EditOf(L"cxTextEditName"), "a click puts the focus in the name");
+  editor.PressTab();
+  Check(editor.Focused() == editor.EditOf(L"cxMemoDesc"), "Tab goes on to the description");
+  editor.ClickInto(L"cxTextEditFileName");
+  editor.PressTab();
+  Check(editor.Focused() == editor.EditOf(L"cxShellPath"),
+        "Tab goes from the file name to the folder, as the tab order says");
   editor.Type(L"cxMemoDesc", L"Readings of the northern district");
   editor.Pick(L"cxComboBoxTimeRange", 0);  // "Up-to-date"
   Check(!::IsWindowEnabled(editor.Named(L"cxDateEditStart")),
@@ -429,6 +461,23 @@ void Look(const std::wstring& shots, const std::wstring& name) {
   CloseEditor(editor.Form());
 }
 
+// Ctrl+D from the keyboard (input that the window system delivers to the focused window).
+void DeleteByKeyboard() {
+  Editor editor(WaitForEditor());
+  editor.ClickInto(L"cxTextEditName");
+  INPUT keys[4] = {};
+  const WORD sequence[4][2] = {
+      {VK_CONTROL, 0}, {'D', 0}, {'D', KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = sequence[i][0];
+    keys[i].ki.dwFlags = sequence[i][1];
+  }
+  ::SendInput(4, keys, sizeof(INPUT));
+  Check(WaitFor([&] { return !::IsWindow(editor.Form()); }, 20),
+        "Ctrl+D deletes the set and closes the window without a question");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -438,8 +487,10 @@ int wmain(int argc, wchar_t** argv) {
       Edit(args[1]);
     } else if (args.size() == 3 && args[0] == L"look") {
       Look(args[1], args[2]);
+    } else if (args.size() == 1 && args[0] == L"delete") {
+      DeleteByKeyboard();
     } else {
-      std::fprintf(stderr, "usage: editor_driver edit SHOTS | look SHOTS NAME\n");
+      std::fprintf(stderr, "usage: editor_driver edit SHOTS | look SHOTS NAME | delete\n");
       return 2;
     }
   } catch (const std::exception& error) {
