@@ -119,12 +119,16 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
     ArrangeChildren(handle_, form);
     ReportPlacement();
   } catch (...) {
-    this->~TFormWindow();
+    Release();
     throw;
   }
 }
 
 TFormWindow::~TFormWindow() {
+  Release();
+}
+
+void TFormWindow::Release() {
   if (!handle_) return;
   for (auto& control : controls_) control->Detach();
   ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);

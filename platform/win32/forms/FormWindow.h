@@ -54,6 +54,8 @@ class TFormWindow {
 
  private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // Destroys the window with its controls and frees the window system's resources.
+  void Release();
   void CreateControls(TWinControl& parent, HWND parentWindow);
   std::unique_ptr<TNativeControl> CreateNative(TControl& control, HWND parentWindow);
   void BuildAccelerators();

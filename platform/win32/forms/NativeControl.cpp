@@ -75,8 +75,6 @@ void TNativeControl::Changed(const char* property) {
     ApplyEnabled();
   } else if (name == "Bounds" || name == "Align") {
     form_.ArrangeParentOf(*this);
-  } else if (name == "ActiveControl") {
-    // Forms only.
   }
 }
 
