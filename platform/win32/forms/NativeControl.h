@@ -75,7 +75,7 @@ TNativeControl* ControlOfWindow(HWND window);
 void TagWindow(HWND window, const TComponent& component);
 void UntagWindow(HWND window);
 
-// A frame of windows around a child: the area inside a parent rectangle.
+// Sizes of rectangles.
 inline int Width(const RECT& r) {
   return r.right - r.left;
 }
