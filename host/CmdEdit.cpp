@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "Environment.h"
 #include "ExportSession.h"
 #include "HostDatabase.h"
 #include "TimeRange.h"
@@ -62,9 +63,9 @@ int RunEdit(const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("give exactly one export set NAME");
   if (options.Has(kYes.name) && options.Has(kNo.name)) throw UsageError("give --yes or --no");
   // The library's windows and message boxes read these when they first need them.
-  ::setenv("LHARBEL_FORMS_SCRIPT", ScriptOf(options).c_str(), 1);
-  if (options.Has(kYes.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "Yes", 1);
-  if (options.Has(kNo.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "No", 1);
+  SetEnvironmentVariable("LHARBEL_FORMS_SCRIPT", ScriptOf(options));
+  if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
+  if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
 
   ExportSession session(options, options.Positional()[0]);
   int closedWindows = 0;

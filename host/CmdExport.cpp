@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "Environment.h"
 #include "ExportReport.h"
 #include "ExportSession.h"
 #include "ExportVerify.h"
@@ -69,8 +70,8 @@ int RunExport(const Options& options) {
   ExportSession session(options, name);
   // The library asks its question through the platform's message box, which takes a scripted
   // answer from the environment.
-  if (options.Has(kYes.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "Yes", 1);
-  if (options.Has(kNo.name)) ::setenv("LHARBEL_MESSAGEBOX_ANSWER", "No", 1);
+  if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
+  if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
 
   const ExportSetRecord set = session.desc().Record();
   const std::string target = InFolder(set.folder.value_or(""), NamePart(set.fileName.value_or("")));

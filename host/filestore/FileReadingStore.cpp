@@ -1,0 +1,71 @@
+// The reading store over the plain data file.
+#include <algorithm>
+
+#include "Database.h"
+#include "ReadingStore.h"
+
+namespace qorhost {
+
+namespace {
+
+// The first stored site whose SITE is `site`, or 0.
+int64_t SiteIdOf(const Tables& tables, const std::string& site) {
+  for (const SiteRow& row : tables.sites) {
+    const auto* text = std::get_if<std::string>(&row.values[0]);
+    if (text && *text == site) return row.id;
+  }
+  return 0;
+}
+
+class FileReadingStore : public ReadingStore {
+ public:
+  explicit FileReadingStore(Database& database) : database_(database) {}
+
+  std::vector<ReadingProblem> Import(const std::vector<Reading>& readings) override {
+    Tables tables = database_.Data();
+    std::vector<ReadingProblem> problems;
+    for (const Reading& reading : readings) {
+      const int64_t siteId = SiteIdOf(tables, reading.site);
+      if (siteId == 0) {
+        problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
+        continue;
+      }
+      tables.readings.push_back({++tables.lastReadingId, siteId, reading.value, reading.date});
+    }
+    if (problems.empty()) database_.Commit(std::move(tables));
+    return problems;
+  }
+
+  // By site (in the order sites were stored), date and the order readings were stored.
+  std::vector<StoredReading> List(std::optional<int64_t> limit) override {
+    const Tables& tables = database_.Data();
+    std::vector<StoredReading> rows;
+    for (const SiteRow& site : tables.sites) {
+      std::vector<const ReadingRow*> ofSite;
+      for (const ReadingRow& reading : tables.readings) {
+        if (reading.siteId == site.id) ofSite.push_back(&reading);
+      }
+      std::stable_sort(ofSite.begin(), ofSite.end(),
+                       [](const ReadingRow* a, const ReadingRow* b) { return a->date < b->date; });
+      const auto* name = std::get_if<std::string>(&site.values[0]);
+      for (const ReadingRow* reading : ofSite) {
+        if (limit && *limit >= 0 && static_cast<int64_t>(rows.size()) >= *limit) return rows;
+        rows.push_back({name ? *name : std::string(), reading->value, reading->date});
+      }
+    }
+    return rows;
+  }
+
+  int64_t Count() override { return static_cast<int64_t>(database_.Data().readings.size()); }
+
+ private:
+  Database& database_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReadingStore> MakeReadingStore(Database& database) {
+  return std::make_unique<FileReadingStore>(database);
+}
+
+}  // namespace qorhost
