@@ -3,7 +3,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libsqlite3-dev sqlite3 gawk binutils python3)
+  libbenchmark-dev libsqlite3-dev sqlite3 gawk binutils python3
+  # The Windows build (mingw-w64, win32 thread model) and its tests under Wine.
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64)
 
 missing=()
 for p in "${packages[@]}"; do

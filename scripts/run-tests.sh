@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: formatting, a normal build, a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded fuzzing run. Installs what is missing first.
+# UndefinedBehaviorSanitizer, the Windows build with its tests under Wine, and a bounded fuzzing
+# run. Installs what is missing first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -17,6 +18,9 @@ echo "== sanitizer build (ASan + UBSan)"
 scripts/build.sh build/sanitize -DLHARBEL_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j2
+
+echo "== Windows build, tests under Wine"
+scripts/run-windows-tests.sh build/windows
 
 if [ -x fuzz/run.sh ]; then
   echo "== fuzzing (bounded)"
