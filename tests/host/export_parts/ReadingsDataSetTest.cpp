@@ -9,6 +9,7 @@
 #include "HostText.h"
 #include "ReadingStore.h"
 #include "ReadingsDataSet.h"
+#include "SiteStore.h"
 #include "SysUtils.h"
 #include "platform/TempDir.h"
 
@@ -21,9 +22,12 @@ class ReadingsDataSetTest : public ::testing::Test {
   Database database_{(dir_.Root() / "q.db").string()};
 
   ReadingsDataSetTest() {
-    database_.Execute(
-        "INSERT INTO sites (SITE, SBH_SERIALNO, STREET, SBH_VALF) VALUES"
-        " ('B', '0002', 'Second', 20), ('A', '0001', 'First', 10), ('C', '0003', 'None', 30)");
+    const auto sites =
+        MakeSiteStore(database_)->BeginImport({"SITE", "SBH_SERIALNO", "STREET", "SBH_VALF"}, {});
+    sites->Store({std::string("B"), std::string("0002"), std::string("Second"), 20.0});
+    sites->Store({std::string("A"), std::string("0001"), std::string("First"), 10.0});
+    sites->Store({std::string("C"), std::string("0003"), std::string("None"), 30.0});
+    sites->Commit();
     const std::vector<Reading> readings = {{1, "A", 11, "2024-03-04"},
                                            {2, "A", 12.5, "2024-03-06 10:30:00"},
                                            {3, "B", 21, "2024-03-05"},

@@ -29,6 +29,7 @@ class ProgressTest : public testing::Test {
     std::string text(static_cast<size_t>(std::ftell(out_)), '\0');
     std::rewind(out_);
     text.resize(std::fread(text.data(), 1, text.size(), out_));
+    std::fseek(out_, 0, SEEK_END);  // C streams need a seek between reading and writing
     return text;
   }
 
