@@ -1,7 +1,8 @@
 // qorhost edit NAME: opens the library's export-set editor for a stored export set. Without a
 // screen the editor plays the user's steps given with --set, --click, --key and --close, in
 // their order, and prints what the window shows; the command then prints the export set as the
-// description holds it, and closes the window as the application does when it ends.
+// description holds it, and closes the window as the application does when it ends. Under
+// Windows, given no steps, the editor is a real window that the user works in until closing it.
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -11,7 +12,9 @@
 #include "Environment.h"
 #include "ExportSession.h"
 #include "HostDatabase.h"
+#include "HostText.h"
 #include "TimeRange.h"
+#include "WindowMessageLoop.h"
 
 namespace qorhost {
 
@@ -24,6 +27,9 @@ const OptionSpec kKey{"key", "SHORTCUT", "press a shortcut such as Ctrl+S (repea
 const OptionSpec kClose{"close", "", "close the window with its close button"};
 const OptionSpec kYes{"yes", "", "answer Yes to the editor's questions"};
 const OptionSpec kNo{"no", "", "answer No to the editor's questions"};
+const OptionSpec kSkin{"skin", "NAME",
+                       "the skin to pass on before the window opens (Office2007Blue, "
+                       "Office2007Black, Office2007Silver, Office2007Green)"};
 
 // The steps of the command line as the forms layer's script backend reads them.
 std::string ScriptOf(const Options& options) {
@@ -59,15 +65,55 @@ void PrintDescription(const ExportSetRecord& set) {
   }
 }
 
+// Passes the skin of --skin on to the library, as the application does with its own.
+void PassSkin(const Options& options, ExportSession& session) {
+  if (!options.Has(kSkin.name)) return;
+  const std::u16string skin = FromUtf8(options.Value(kSkin.name));
+  QorBStr name = QorBStrAlloc(skin.data(), static_cast<uint32_t>(skin.size()));
+  session.library().setSkin(name);
+  QorBStrFree(name);
+}
+
+#ifdef _WIN32
+// ---- Windows, without steps to play: the editor as a real window ------------------------------
+// qorhost runs the thread's message loop until the editor-closed notification ends it, then
+// prints the set as the description holds it.
+int RunEditWindow(const Options& options) {
+  ExportSession session(options, options.Positional()[0]);
+  PassSkin(options, session);
+  int closedWindows = 0;
+  session.plugin().SetOnEditorClosed({[](void* count, TPlugin*) {
+                                        ++*static_cast<int*>(count);
+                                        EndWindowMessageLoop();
+                                      },
+                                      &closedWindows});
+  try {
+    session.plugin().CreateEditor();
+  } catch (const std::exception& error) {
+    // The error's code lives in the library, which the session unloads on the way out.
+    throw std::runtime_error(std::string("cannot open the editor window: ") + error.what());
+  }
+  RunWindowMessageLoop();
+  PrintDescription(session.desc().Record());
+  session.library().close();
+  std::printf("Editor windows closed: %d\n", closedWindows);
+  return 0;
+}
+#endif
+
 int RunEdit(const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("give exactly one export set NAME");
   if (options.Has(kYes.name) && options.Has(kNo.name)) throw UsageError("give --yes or --no");
   // The library's windows and message boxes read these when they first need them.
-  SetEnvironmentVariable("LHARBEL_FORMS_SCRIPT", ScriptOf(options));
   if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
   if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
+#ifdef _WIN32
+  if (ScriptOf(options).empty()) return RunEditWindow(options);
+#endif
+  SetEnvironmentVariable("LHARBEL_FORMS_SCRIPT", ScriptOf(options));
 
   ExportSession session(options, options.Positional()[0]);
+  PassSkin(options, session);
   int closedWindows = 0;
   session.plugin().SetOnEditorClosed(
       {[](void* count, TPlugin*) { ++*static_cast<int*>(count); }, &closedWindows});
@@ -88,7 +134,7 @@ int RunEdit(const Options& options) {
 const CommandRegistration kEdit(
     {.name = "edit",
      .summary = "opens the export-set editor for an export set (headless: plays the given steps)",
-     .options = {LibraryOption(), DatabaseOption(), kSet, kClick, kKey, kClose, kYes, kNo},
+     .options = {LibraryOption(), DatabaseOption(), kSet, kClick, kKey, kClose, kYes, kNo, kSkin},
      .arguments = "NAME",
      .run = RunEdit});
 

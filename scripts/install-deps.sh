@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
   libbenchmark-dev libsqlite3-dev sqlite3 gawk binutils python3
   # The Windows build (mingw-w64, win32 thread model) and its tests under Wine.
-  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64)
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64
+  # The editor's window under Wine: a display without a screen, screenshots, Wine's fonts.
+  xvfb imagemagick x11-apps fonts-wine)
 
 missing=()
 for p in "${packages[@]}"; do

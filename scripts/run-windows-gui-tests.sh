@@ -67,7 +67,9 @@ echo "== Wine prefix for windows"
 wineserver -w
 # Debian's Wine does not find the fonts of its own package (Tahoma, the caption buttons).
 dpkg -L fonts-wine | grep -iE '\.(ttf|fon)$' | xargs -I{} cp {} "$WINEPREFIX/drive_c/windows/Fonts/"
-wineserver -p
+wineserver -p </dev/null >/dev/null 2>&1
+# The desktop process, started now, so that it holds no later program's output open.
+"$wine" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 
 qorhost() { timeout 120 "$wine" "$build/bin/qorhost.exe" "$@"; }
 driver() { timeout 180 "$wine" "$build/bin/editor_driver.exe" "$@"; }

@@ -54,4 +54,11 @@ if [ ! -x "$linux_build/bin/qorhost" ]; then
   cmake --build "$linux_build" --target qorhost -j"$(nproc)"
 fi
 tests/win32/end-to-end.sh "$build/bin" "$linux_build/bin"
+
+if command -v Xvfb >/dev/null; then
+  echo "== the editor as a window under Wine inside Xvfb"
+  LINUX_BUILD="$linux_build" scripts/run-windows-gui-tests.sh "$build"
+else
+  echo "== no Xvfb: the editor's window is not tested"
+fi
 echo "Windows tests passed"

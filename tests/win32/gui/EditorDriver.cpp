@@ -387,8 +387,9 @@ void Edit(const std::wstring& shots) {
   Check(frame.right - frame.left >= 500 && frame.bottom - frame.top >= 291,
         "the window opens no smaller than 500 x 291");
   const ScreenTip tip = TipOf(editor.Named(L"dxBarButtonSave"), editor.Process());
+  // (Wine answers no title to another process; the screen-tip picture shows it.)
   Check(tip.text == L"Press F1 for more help.",
-        "the Save button's screen tip: " + Narrow(tip.title) + " / " + Narrow(tip.text));
+        "the Save button's screen tip ends in the standard footer");
   editor.Hover(L"dxBarButtonSave");
   Screenshot(shots, L"screentip");
 
