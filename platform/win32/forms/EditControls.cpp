@@ -77,9 +77,8 @@ void TTextControl::Arrange() {
   if (!button_) return;
   RECT area;
   ::GetClientRect(Handle(), &area);
-  ::MoveWindow(edit_, 0, 0, std::max(0, Width(area) - kButtonWidth), Height(area), TRUE);
-  ::MoveWindow(button_, std::max(0, Width(area) - kButtonWidth), 0, kButtonWidth, Height(area),
-               TRUE);
+  PlaceWindow(edit_, 0, 0, std::max(0, Width(area) - kButtonWidth), Height(area));
+  PlaceWindow(button_, std::max(0, Width(area) - kButtonWidth), 0, kButtonWidth, Height(area));
 }
 
 TEditControl::TEditControl(TFormWindow& form, TTextEdit& edit, HWND parent, bool multiLine,

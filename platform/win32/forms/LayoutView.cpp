@@ -164,8 +164,8 @@ int TLayoutView::Place(const TLayoutElement& element, int x, int y, int width, i
   int left = x + offset;
   if (auto found = captions_.find(&item); found != captions_.end()) {
     const bool tall = height > 30;
-    ::MoveWindow(found->second, left, y + (tall ? 3 : (height - 13) / 2), label + metrics_.labelGap,
-                 14, TRUE);
+    PlaceWindow(found->second, left, y + (tall ? 3 : (height - 13) / 2), label + metrics_.labelGap,
+                14);
   }
   if (label) left += label + metrics_.labelGap;
   if (TNativeControl* native = Form().NativeOf(item.Control())) {

@@ -51,7 +51,12 @@ HWND TNativeControl::Create(const wchar_t* windowClass, const wchar_t* text, DWO
 }
 
 void TNativeControl::Place(int x, int y, int width, int height) {
-  ::SetWindowPos(handle_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceWindow(handle_, x, y, width, height);
+}
+
+void PlaceWindow(HWND window, int x, int y, int width, int height) {
+  ::SetWindowPos(window, nullptr, x, y, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void TNativeControl::Detach() {

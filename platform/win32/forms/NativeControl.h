@@ -75,6 +75,10 @@ TNativeControl* ControlOfWindow(HWND window);
 void TagWindow(HWND window, const TComponent& component);
 void UntagWindow(HWND window);
 
+// Moves a child window; it paints itself anew at its new place rather than carry its old
+// pixels along, which may stem from a parent that has not repainted yet.
+void PlaceWindow(HWND window, int x, int y, int width, int height);
+
 // Sizes of rectangles.
 inline int Width(const RECT& r) {
   return r.right - r.left;

@@ -295,7 +295,7 @@ void TRibbonView::Arrange() {
         separators_.push_back(x + 2);
         x += 6;
       }
-      ::MoveWindow(buttons_[next++]->Handle(), x, 2, kQuickSize, kQuickSize, FALSE);
+      PlaceWindow(buttons_[next++]->Handle(), x, 2, kQuickSize, kQuickSize);
       x += kQuickSize + 1;
     }
   }
@@ -318,14 +318,13 @@ void TRibbonView::Arrange() {
       TRibbonButton& button = *buttons_[next++];
       if (button.ButtonKind() == TRibbonButton::Kind::Large) {
         closeColumn();
-        ::MoveWindow(button.Handle(), left, contentTop, button.PreferredWidth(), kLargeHeight,
-                     FALSE);
+        PlaceWindow(button.Handle(), left, contentTop, button.PreferredWidth(), kLargeHeight);
         left += button.PreferredWidth() + 2;
       } else {
         if (column == 3) closeColumn();
         columnWidth = std::max(columnWidth, button.PreferredWidth());
-        ::MoveWindow(button.Handle(), left, contentTop + column * (kSmallHeight + 1),
-                     button.PreferredWidth(), kSmallHeight, FALSE);
+        PlaceWindow(button.Handle(), left, contentTop + column * (kSmallHeight + 1),
+                    button.PreferredWidth(), kSmallHeight);
         ++column;
       }
     }
