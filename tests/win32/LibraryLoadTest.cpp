@@ -7,6 +7,7 @@
 #include "FileUtils.h"
 #include "OsCalls.h"
 #include "Unit_Plugin.h"
+#include "Unit_PluginExport.h"
 #include "win32/Win32.h"
 
 #include <shlobj.h>
@@ -109,6 +110,23 @@ TEST(LibraryLoad, PluginsAnswerTextsFromTheLibrarysStringTable) {
   EXPECT_EQ(Answer(&TPlugin::GetCaption, *exporter), u"1. Harbel Text Export");
   EXPECT_EQ(Answer(&TPlugin::GetKey, *exporter), u"QorPlugin_Export");
   EXPECT_EQ(Answer(&TPlugin::GetErrorText, *import), u"");
+}
+
+// A failure the library passes on reaches the host as a C++ exception across the module
+// boundary, with its message.
+TEST(LibraryLoad, FailuresReachTheHostAsExceptions) {
+  const Library library = LoadHarbel();
+  ASSERT_TRUE(library);
+  const auto create = EntryPoint<QorPlugin_CreateObjectFn>(library.get(), "QorPlugin_CreateObject");
+  const std::unique_ptr<TPlugin> object(create(108, 0, 0));
+  auto* exporter = dynamic_cast<TPluginExport*>(object.get());
+  ASSERT_NE(exporter, nullptr);
+  try {
+    exporter->Unused1();
+    FAIL() << "no error raised";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Abstract Error");
+  }
 }
 
 // The start-up of a host without version information fails, and with it LoadLibraryW; the
