@@ -10,28 +10,6 @@ TField& FieldByName(TDataSet& dataSet, const char16_t* name) {
   return *field;
 }
 
-rtl::Variant ToVariant(const QorVariant& value) {
-  switch (value.vt) {
-    case qvtEmpty:
-      return rtl::Variant();
-    case qvtNull:
-      return rtl::Variant::Null();
-    case qvtInteger:
-      return rtl::Variant::FromInt(value.intVal);
-    case qvtByte:
-      return rtl::Variant::FromByte(value.byteVal);
-    case qvtDouble:
-      return rtl::Variant::FromDouble(value.dblVal);
-    case qvtDate:
-      return rtl::Variant::FromDate(value.dblVal);
-    case qvtBoolean:
-      return rtl::Variant::FromBool(value.boolVal != 0);
-    case qvtString:
-      return rtl::Variant::FromString(rtl::String(value.strVal, QorBStrLength(value.strVal)));
-  }
-  throw rtl::EVariantError(u"Invalid variant type");
-}
-
 void TFieldValue::Fetch(TField& field) {
   QorVariantClear(&value_);
   field.GetValue(&value_);

@@ -4,15 +4,13 @@
 
 #include "String.h"
 #include "Unit_DataSet.h"
+#include "Unit_HostVariant.h"
 #include "Variant.h"
 
 namespace harbel {
 
 // The field of that name; EDatabaseError "Field '<name>' not found" when the dataset has none.
 TField& FieldByName(TDataSet& dataSet, const char16_t* name);
-
-// A host value as a platform variant; an unknown variant type raises EVariantError.
-rtl::Variant ToVariant(const QorVariant& value);
 
 // One field's value for the current record, fetched once and then read in the dataset's forms.
 class TFieldValue {

@@ -9,7 +9,7 @@
 #include "Exception.h"
 #include "FileUtils.h"
 #include "SysUtils.h"
-#include "Unit_Import_HostValues.h"
+#include "Unit_HostVariant.h"
 #include "Unit_PluginText.h"
 #include "Unit_Registry.h"
 #include "Unit_StringTable.h"
@@ -29,19 +29,6 @@ constexpr const char16_t* kFieldNames[kRecordValueCount] = {
 // Where the folder of the last file loaded is remembered, in the per-user settings.
 constexpr const char16_t* kSettingsSection = u"Import 1. Harbel";
 constexpr const char16_t* kMruFolder = u"MRU Folder";
-
-// A host variant that frees what it holds.
-class HostVariant {
- public:
-  HostVariant() { QorVariantInit(&value_); }
-  ~HostVariant() { QorVariantClear(&value_); }
-  HostVariant(const HostVariant&) = delete;
-  HostVariant& operator=(const HostVariant&) = delete;
-  QorVariant* get() { return &value_; }
-
- private:
-  QorVariant value_;
-};
 
 // The message of a failure as the platform reports it.
 rtl::String MessageOf(const std::exception& error) {
@@ -149,8 +136,7 @@ void TPluginImport1HarbelText::GetDefaultParams(TImportParams* params) {
     if (!folder.empty()) StoreHostString(params->Folder, folder);
   }
   const auto setOption = [&](const char16_t* name, const rtl::Variant& value) {
-    HostVariant hostValue;
-    StoreHostVariant(*hostValue.get(), value);
+    THostVariant hostValue(value);
     params->ParamList->SetValue(name, hostValue.get());
   };
   setOption(u"Update_Existing_Records", rtl::Variant::FromBool(true));
@@ -172,10 +158,10 @@ void TPluginImport1HarbelText::GetFieldMap(TImportParams* params) {
 bool TPluginImport1HarbelText::OpenSource(TImportParams* params) {
   errorText_.clear();
   try {
-    const rtl::String folder = rtl::VarToStr(FromHostVariant(params->Folder));
+    const rtl::String folder = rtl::VarToStr(ToVariant(params->Folder));
     const rtl::Variant folderPart =
         rtl::Variant::FromString(rtl::IncludeTrailingPathDelimiter(folder));
-    const rtl::String path = rtl::VarAdd(folderPart, FromHostVariant(params->FileName)).AsString();
+    const rtl::String path = rtl::VarAdd(folderPart, ToVariant(params->FileName)).AsString();
     // Loaded aside first, so that a file that cannot be read leaves the previous lines.
     rtl::TextLines loaded = rtl::TextLines::LoadFromFile(path);
     lines_ = std::move(loaded);

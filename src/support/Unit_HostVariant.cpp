@@ -1,11 +1,15 @@
-#include "Unit_Import_HostValues.h"
+#include "Unit_HostVariant.h"
 
 #include <new>
 
+#include "Exception.h"
+
 namespace harbel {
 
-rtl::Variant FromHostVariant(const QorVariant& value) {
+rtl::Variant ToVariant(const QorVariant& value) {
   switch (value.vt) {
+    case qvtEmpty:
+      return rtl::Variant();
     case qvtNull:
       return rtl::Variant::Null();
     case qvtInteger:
@@ -19,11 +23,9 @@ rtl::Variant FromHostVariant(const QorVariant& value) {
     case qvtBoolean:
       return rtl::Variant::FromBool(value.boolVal != 0);
     case qvtString:
-      return rtl::Variant::FromString(
-          rtl::String(value.strVal ? value.strVal : u"", QorBStrLength(value.strVal)));
-    default:
-      return rtl::Variant();
+      return rtl::Variant::FromString(rtl::String(value.strVal, QorBStrLength(value.strVal)));
   }
+  throw rtl::EVariantError(u"Invalid variant type");
 }
 
 void StoreHostVariant(QorVariant& target, const rtl::Variant& value) {
