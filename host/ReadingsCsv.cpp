@@ -85,7 +85,7 @@ std::optional<std::string> NormalizedDate(std::string_view text) {
       hour > 23 || minute > 59 || second > 59) {
     return std::nullopt;
   }
-  char buffer[10];
+  char buffer[40];  // room for any int, though the values are checked above
   std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", hour, minute, second);
   return date + buffer;
 }
