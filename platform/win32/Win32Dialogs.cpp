@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "OsCalls.h"
 #include "win32/Win32.h"
+#include "win32/Win32DialogBoxes.h"
 
 #include <commdlg.h>
 
@@ -110,46 +111,57 @@ class Win32Dialogs : public DialogService {
   ModalResult MessageBox(const String& text, MsgDlgType type, unsigned buttons) override {
     ModalResult answer;
     if (ScriptedAnswer(text, type, buttons, answer)) return answer;
-    const int button =
-        ::MessageBoxW(::GetActiveWindow(), Wide(text).c_str(), Wide(Caption(type)).c_str(),
-                      IconStyle(type) | ButtonStyle(buttons) | MB_TASKMODAL);
-    return ResultOf(button);
+    return win32::ShowMessageBox(::GetActiveWindow(), text, type, buttons, MB_TASKMODAL);
   }
 
   bool SaveDialog(const SaveDialogOptions& options, String& fileName) override {
-    // The filter's "name|pattern|..." pairs become zero-separated, ending in two zeros.
-    std::wstring filter = Wide(options.Filter);
-    for (wchar_t& c : filter) {
-      if (c == L'|') c = L'\0';
-    }
-    filter.append(2, L'\0');
-    std::wstring extension = Wide(options.DefaultExt);
-    if (!extension.empty() && extension.front() == L'.') extension.erase(0, 1);
-    const std::wstring title = Wide(options.Title);
-    const std::wstring initialDir = Wide(options.InitialDir);
-    std::vector<wchar_t> name(32768);
-
-    OPENFILENAMEW dialog = {};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = ::GetActiveWindow();
-    dialog.lpstrFilter = options.Filter.empty() ? nullptr : filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
-    if (options.HideReadOnly) dialog.Flags |= OFN_HIDEREADONLY;
-    if (options.PathMustExist) dialog.Flags |= OFN_PATHMUSTEXIST;
-    if (options.EnableSizing) dialog.Flags |= OFN_ENABLESIZING;
-    if (!::GetSaveFileNameW(&dialog)) return false;
-    fileName = win32::FromWide(name.data());
-    return true;
+    return win32::ShowSaveDialog(::GetActiveWindow(), options, fileName);
   }
 };
 
 }  // namespace
+
+namespace win32 {
+
+ModalResult ShowMessageBox(HWND owner, const String& text, MsgDlgType type, unsigned buttons,
+                           UINT modality) {
+  return ResultOf(::MessageBoxW(owner, Wide(text).c_str(), Wide(Caption(type)).c_str(),
+                                IconStyle(type) | ButtonStyle(buttons) | modality));
+}
+
+bool ShowSaveDialog(HWND owner, const SaveDialogOptions& options, String& fileName) {
+  // The filter's "name|pattern|..." pairs become zero-separated, ending in two zeros.
+  std::wstring filter = Wide(options.Filter);
+  for (wchar_t& c : filter) {
+    if (c == L'|') c = L'\0';
+  }
+  filter.append(2, L'\0');
+  std::wstring extension = Wide(options.DefaultExt);
+  if (!extension.empty() && extension.front() == L'.') extension.erase(0, 1);
+  const std::wstring title = Wide(options.Title);
+  const std::wstring initialDir = Wide(options.InitialDir);
+  std::vector<wchar_t> name(32768);
+
+  OPENFILENAMEW dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = options.Filter.empty() ? nullptr : filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+  dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
+  if (options.HideReadOnly) dialog.Flags |= OFN_HIDEREADONLY;
+  if (options.PathMustExist) dialog.Flags |= OFN_PATHMUSTEXIST;
+  if (options.EnableSizing) dialog.Flags |= OFN_ENABLESIZING;
+  if (!::GetSaveFileNameW(&dialog)) return false;
+  fileName = FromWide(name.data());
+  return true;
+}
+
+}  // namespace win32
 
 DialogService& NativeDialogService() {
   static Win32Dialogs service;

@@ -6,6 +6,7 @@
 
 #include "OsCalls.h"
 #include "forms/Form.h"
+#include "win32/Win32DialogBoxes.h"
 #include "win32/forms/Containers.h"
 #include "win32/forms/FormWindow.h"
 #include "win32/forms/RibbonView.h"
@@ -21,63 +22,6 @@ TNativeFormsBackend* g_backend = nullptr;
 TFormsBackend* g_previousBackend = nullptr;
 DialogService* g_previousDialogs = nullptr;
 TMessagePump* g_previousPump = nullptr;
-
-const wchar_t* BoxCaption(MsgDlgType type) {
-  switch (type) {
-    case MsgDlgType::Warning:
-      return L"Warning";
-    case MsgDlgType::Error:
-      return L"Error";
-    case MsgDlgType::Information:
-      return L"Information";
-    case MsgDlgType::Confirmation:
-      return L"Confirm";
-    case MsgDlgType::Custom:
-      break;
-  }
-  return L"Message";
-}
-
-UINT BoxStyle(MsgDlgType type, unsigned buttons) {
-  UINT style = 0;
-  switch (type) {
-    case MsgDlgType::Warning:
-      style = MB_ICONWARNING;
-      break;
-    case MsgDlgType::Error:
-      style = MB_ICONERROR;
-      break;
-    case MsgDlgType::Information:
-      style = MB_ICONINFORMATION;
-      break;
-    case MsgDlgType::Confirmation:
-      style = MB_ICONQUESTION;
-      break;
-    case MsgDlgType::Custom:
-      break;
-  }
-  if ((buttons & mbYes) && (buttons & mbNo)) {
-    style |= (buttons & mbCancel) ? MB_YESNOCANCEL : MB_YESNO;
-  } else {
-    style |= (buttons & mbCancel) ? MB_OKCANCEL : MB_OK;
-  }
-  return style;
-}
-
-ModalResult BoxResult(int button) {
-  switch (button) {
-    case IDOK:
-      return ModalResult::OK;
-    case IDCANCEL:
-      return ModalResult::Cancel;
-    case IDYES:
-      return ModalResult::Yes;
-    case IDNO:
-      return ModalResult::No;
-    default:
-      return ModalResult::None;
-  }
-}
 
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
   WNDCLASSEXW windowClass = {};
@@ -221,40 +165,11 @@ ModalResult TNativeFormsBackend::MessageBox(const String& text, MsgDlgType type,
   if (Os().getEnv("LHARBEL_MESSAGEBOX_ANSWER", &scripted)) {
     return NativeDialogService().MessageBox(text, type, buttons);
   }
-  return BoxResult(
-      ::MessageBoxW(DialogOwner(), Wide(text).c_str(), BoxCaption(type), BoxStyle(type, buttons)));
+  return ShowMessageBox(DialogOwner(), text, type, buttons, 0);
 }
 
 bool TNativeFormsBackend::SaveDialog(const SaveDialogOptions& options, String& fileName) {
-  // "name|pattern|..." pairs become zero-separated, ending in two zeros.
-  std::wstring filter = Wide(options.Filter);
-  for (wchar_t& c : filter) {
-    if (c == L'|') c = L'\0';
-  }
-  filter.append(2, L'\0');
-  std::wstring extension = Wide(options.DefaultExt);
-  if (!extension.empty() && extension.front() == L'.') extension.erase(0, 1);
-  const std::wstring title = Wide(options.Title);
-  const std::wstring initialDir = Wide(options.InitialDir);
-  std::vector<wchar_t> name(32768);
-
-  OPENFILENAMEW dialog = {};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = DialogOwner();
-  dialog.lpstrFilter = options.Filter.empty() ? nullptr : filter.c_str();
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = name.data();
-  dialog.nMaxFile = static_cast<DWORD>(name.size());
-  dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-  dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
-  dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-  dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
-  if (options.HideReadOnly) dialog.Flags |= OFN_HIDEREADONLY;
-  if (options.PathMustExist) dialog.Flags |= OFN_PATHMUSTEXIST;
-  if (options.EnableSizing) dialog.Flags |= OFN_ENABLESIZING;
-  if (!::GetSaveFileNameW(&dialog)) return false;
-  fileName = FromWide(name.data());
-  return true;
+  return ShowSaveDialog(DialogOwner(), options, fileName);
 }
 
 void AttachNativeForms() {
