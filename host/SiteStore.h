@@ -58,6 +58,12 @@ class SiteStore {
   virtual SiteTable List(std::optional<int64_t> limit) = 0;
 };
 
+// What every store's BeginImport checks first: the fields are known to the store (storeFields),
+// none repeats, and an updating rule's fields are imported and known. Raises std::runtime_error
+// naming the field.
+void CheckSiteImport(const std::vector<std::string>& storeFields,
+                     const std::vector<std::string>& fields, const SiteMatchRule& rule);
+
 // The sites kept in qorhost's database.
 std::unique_ptr<SiteStore> MakeSiteStore(Database& database);
 

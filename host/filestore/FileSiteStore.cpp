@@ -13,11 +13,6 @@ namespace qorhost {
 
 namespace {
 
-bool IsSiteField(const std::string& name) {
-  const std::vector<std::string>& fields = SiteFields();
-  return std::find(fields.begin(), fields.end(), name) != fields.end();
-}
-
 size_t FieldIndex(const std::string& name) {
   const std::vector<std::string>& fields = SiteFields();
   return static_cast<size_t>(std::find(fields.begin(), fields.end(), name) - fields.begin());
@@ -127,20 +122,7 @@ class FileSiteStore : public SiteStore {
 
   std::unique_ptr<SiteImport> BeginImport(const std::vector<std::string>& fields,
                                           const SiteMatchRule& rule) override {
-    if (fields.empty()) throw std::runtime_error("No site fields to import");
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (!IsSiteField(fields[i]))
-        throw std::runtime_error("Unknown site field '" + fields[i] + "'");
-      if (std::find(fields.begin(), fields.begin() + static_cast<long>(i), fields[i]) !=
-          fields.begin() + static_cast<long>(i))
-        throw std::runtime_error("Site field '" + fields[i] + "' is mapped twice");
-    }
-    if (rule.updateExisting) {
-      if (std::find(fields.begin(), fields.end(), rule.sourceField) == fields.end())
-        throw std::runtime_error("Search field '" + rule.sourceField + "' is not imported");
-      if (!IsSiteField(rule.targetField))
-        throw std::runtime_error("Unknown site field '" + rule.targetField + "'");
-    }
+    CheckSiteImport(FieldNames(), fields, rule);
     return std::make_unique<FileSiteImport>(database_, fields, rule);
   }
 

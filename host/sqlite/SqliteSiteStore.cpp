@@ -17,11 +17,6 @@ const std::vector<std::string>& SiteColumns() {
   return columns;
 }
 
-bool IsSiteColumn(const std::string& name) {
-  const std::vector<std::string>& columns = SiteColumns();
-  return std::find(columns.begin(), columns.end(), name) != columns.end();
-}
-
 void Bind(Statement& statement, int index, const SiteValue& value) {
   if (const auto* text = std::get_if<std::string>(&value))
     statement.BindText(index, *text);
@@ -103,20 +98,7 @@ class SqliteSiteStore : public SiteStore {
 
   std::unique_ptr<SiteImport> BeginImport(const std::vector<std::string>& fields,
                                           const SiteMatchRule& rule) override {
-    if (fields.empty()) throw std::runtime_error("No site fields to import");
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (!IsSiteColumn(fields[i]))
-        throw std::runtime_error("Unknown site field '" + fields[i] + "'");
-      if (std::find(fields.begin(), fields.begin() + static_cast<long>(i), fields[i]) !=
-          fields.begin() + static_cast<long>(i))
-        throw std::runtime_error("Site field '" + fields[i] + "' is mapped twice");
-    }
-    if (rule.updateExisting) {
-      if (std::find(fields.begin(), fields.end(), rule.sourceField) == fields.end())
-        throw std::runtime_error("Search field '" + rule.sourceField + "' is not imported");
-      if (!IsSiteColumn(rule.targetField))
-        throw std::runtime_error("Unknown site field '" + rule.targetField + "'");
-    }
+    CheckSiteImport(FieldNames(), fields, rule);
     return std::make_unique<SqliteSiteImport>(database_, fields, rule);
   }
 
