@@ -80,7 +80,7 @@ TTabSheetView::TTabSheetView(TFormWindow& form, TTabSheet& page, HWND parent)
     : TPanelControl(form, page, parent), page_(page) {}
 
 bool TTabSheetView::ShouldShow() const {
-  return page_.Visible() && page_.PageControl() && page_.PageControl()->ActivePage() == &page_;
+  return page_.PageControl() && page_.ShowsInParent();
 }
 
 }  // namespace rtl::win32

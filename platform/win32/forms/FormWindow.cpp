@@ -17,6 +17,7 @@
 #include "win32/forms/GridView.h"
 #include "win32/forms/LayoutView.h"
 #include "win32/forms/NativeBackend.h"
+#include "win32/forms/OwnCaption.h"
 #include "win32/forms/RibbonView.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -94,8 +95,11 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
 
   const TCreateParams params = form.CreationParams();
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  if (auto* ribbon = FindOwned<TdxRibbon>(form)) ownCaption_ = ribbon->Parent() == &form;
   RECT frame = {0, 0, form.ClientWidth(), form.ClientHeight()};
-  ::AdjustWindowRectEx(&frame, style, FALSE, params.ExStyle);
+  // Without the system's caption the client area starts at the window's top edge.
+  ::AdjustWindowRectEx(&frame, ownCaption_ ? style & ~WS_CAPTION : style, FALSE, params.ExStyle);
+  if (ownCaption_) frame.top = 0;
   const int width = std::max(Width(frame), form.MinWidth());
   const int height = std::max(Height(frame), form.MinHeight());
   HWND parent = params.WndParent == TWindowParent::Desktop ? ::GetDesktopWindow() : nullptr;
@@ -116,6 +120,10 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
     ApplyIcon();
     BuildAccelerators();
     CreateControls(form, handle_);
+    if (ownCaption_) {
+      ::SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ArrangeChildren(handle_, form);
     ReportPlacement();
   } catch (...) {
@@ -142,6 +150,23 @@ void TFormWindow::Release() {
   if (smallIcon_) ::DestroyIcon(smallIcon_);
   ::DeleteObject(pageBrush_);
   ::DeleteObject(font_);
+}
+
+int TFormWindow::Scale(int length) const {
+  return ::MulDiv(length, dpi_, 96);
+}
+
+TRibbonView* TFormWindow::CaptionRibbon() const {
+  if (!ownCaption_) return nullptr;
+  return dynamic_cast<TRibbonView*>(NativeOf(FindOwned<TdxRibbon>(form_)));
+}
+
+LRESULT TFormWindow::HitTest(LPARAM screenPoint) {
+  TRibbonView* ribbon = CaptionRibbon();
+  if (!ribbon) return ::DefWindowProcW(handle_, WM_NCHITTEST, 0, screenPoint);
+  const int border = ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CXPADDEDBORDER);
+  return HitTestOwnCaption(handle_, screenPoint,
+                           {ribbon->CaptionHeight(), ribbon->IconEnd(), border});
 }
 
 const TColourScheme& TFormWindow::PageScheme() const {
@@ -434,6 +459,19 @@ LRESULT TFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, form_.MinHeight());
       return 0;
     }
+    case WM_NCCALCSIZE:
+      if (ownCaption_) return CalcClientWithoutCaption(handle_, wParam, lParam);
+      break;
+    case WM_NCHITTEST:
+      return HitTest(lParam);
+    case WM_NCACTIVATE:
+      active_ = wParam != FALSE;
+      if (TRibbonView* ribbon = CaptionRibbon()) {
+        ribbon->Changed("Active");
+        // -1: no frame to repaint, the ribbon shows the state.
+        return ::DefWindowProcW(handle_, message, wParam, -1);
+      }
+      break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) NativeBackend().SetActiveWindow(this);
       break;

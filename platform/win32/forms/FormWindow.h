@@ -15,6 +15,8 @@
 
 namespace rtl::win32 {
 
+class TRibbonView;
+
 HINSTANCE ModuleInstance();
 // Raises EOSError with the system's text for the last window-system failure.
 [[noreturn]] void RaiseLastWindowError();
@@ -35,6 +37,15 @@ class TFormWindow {
   const TColourScheme& PageScheme() const;
   HBRUSH PageBrush() const { return pageBrush_; }
   TGlyphImages& Glyphs() { return glyphs_; }
+  HICON SmallIcon() const { return smallIcon_; }
+  // A ribbon placed directly on the form draws the window's caption in place of the system's.
+  bool DrawsOwnCaption() const { return ownCaption_; }
+  // Whether the window is the active one, as its caption shows it.
+  bool IsActive() const { return active_; }
+  // The screen's pixels per inch, and a length of the window definition (given at 96 pixels per
+  // inch) on that screen.
+  int Dpi() const { return dpi_; }
+  int Scale(int length) const;
   // The footer of screen tips, from the form's screen-tip repository.
   const String& TipFooter() const { return tipFooter_; }
 
@@ -65,6 +76,8 @@ class TFormWindow {
   void ApplySkin();
   void ReportPlacement();
   void FocusActiveControl();
+  TRibbonView* CaptionRibbon() const;
+  LRESULT HitTest(LPARAM screenPoint);
 
   TForm& form_;
   HWND handle_ = nullptr;
@@ -78,6 +91,9 @@ class TFormWindow {
   std::map<const TComponent*, TNativeControl*> byComponent_;
   std::vector<TShortCut> shortCuts_;
   bool syncing_ = false;
+  bool ownCaption_ = false;
+  bool active_ = false;
+  int dpi_ = 96;
 };
 
 }  // namespace rtl::win32

@@ -55,6 +55,7 @@ void TNativeFormsBackend::Start() {
   RegisterWindowClass(kPanelClass, TPanelControl::WindowProc, nullptr);
   RegisterWindowClass(kRibbonClass, TRibbonView::WindowProc, nullptr);
   RegisterWindowClass(kRibbonButtonClass, TRibbonButton::WindowProc, nullptr);
+  RegisterWindowClass(kCaptionButtonClass, TCaptionButton::WindowProc, nullptr);
   RegisterWindowClass(kWakeClass, WakeWindowProc, nullptr);
   wakeWindow_ = ::CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   ModuleInstance(), nullptr);
@@ -67,7 +68,7 @@ TNativeFormsBackend::~TNativeFormsBackend() {
   if (hook_) ::UnhookWindowsHookEx(hook_);
   if (wakeWindow_) ::DestroyWindow(wakeWindow_);
   for (const wchar_t* name :
-       {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass, kWakeClass}) {
+       {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass, kCaptionButtonClass, kWakeClass}) {
     ::UnregisterClassW(name, ModuleInstance());
   }
 }

@@ -18,7 +18,11 @@ TNativeControl* ControlOfWindow(HWND window) {
 }
 
 void TagWindow(HWND window, const TComponent& component) {
-  const ATOM atom = ::GlobalAddAtomW(Wide(component.Name()).c_str());
+  TagWindow(window, component.Name());
+}
+
+void TagWindow(HWND window, StringView name) {
+  const ATOM atom = ::GlobalAddAtomW(Wide(name).c_str());
   ::SetPropW(window, kNameProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(atom)));
 }
 

@@ -16,6 +16,7 @@ inline constexpr wchar_t kFormClass[] = L"LHarbelForm";
 inline constexpr wchar_t kPanelClass[] = L"LHarbelPanel";
 inline constexpr wchar_t kRibbonClass[] = L"LHarbelRibbon";
 inline constexpr wchar_t kRibbonButtonClass[] = L"LHarbelRibbonButton";
+inline constexpr wchar_t kCaptionButtonClass[] = L"LHarbelCaptionButton";
 
 class TNativeControl {
  public:
@@ -73,6 +74,8 @@ TNativeControl* ControlOfWindow(HWND window);
 // Makes the component's name readable from the window (for tools that drive windows from
 // outside the process): a global atom of the name under the property "LHarbel.Component".
 void TagWindow(HWND window, const TComponent& component);
+// The same for a window that stands for no component (the caption buttons).
+void TagWindow(HWND window, StringView name);
 void UntagWindow(HWND window);
 
 // Moves a child window; it paints itself anew at its new place rather than carry its old

@@ -2,7 +2,8 @@
 // window's caption, and below it the groups of the first tab (tab headers are not shown), each a
 // framed box with its caption at the bottom holding large buttons (32-pixel glyph, caption
 // below) and small buttons (16-pixel glyph, caption beside, three to a column). Colours follow
-// the ribbon's colour scheme. Every button is a child window of its own that carries its caption
+// the ribbon's colour scheme. When the ribbon draws the window's caption, the strip starts with
+// the window's icon and ends with the system's caption buttons. Every button is a child window of its own that carries its caption
 // as window text, shows hover and pressed states, and a screen tip as its tooltip.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "forms/Ribbon.h"
+#include "win32/forms/CaptionButtons.h"
 #include "win32/forms/ColourSchemes.h"
 #include "win32/forms/NativeControl.h"
 
@@ -52,6 +54,7 @@ class TRibbonButton {
 
 class TRibbonView : public TNativeControl {
  public:
+  // The caption strip's height at 96 pixels per inch.
   static constexpr int kCaptionHeight = 26;
 
   TRibbonView(TFormWindow& form, TdxRibbon& ribbon, HWND parent);
@@ -59,7 +62,12 @@ class TRibbonView : public TNativeControl {
 
   TdxRibbon& Ribbon() const { return ribbon_; }
   const TColourScheme& Scheme() const;
-  int DefaultHeight() const override { return 125; }
+  int CaptionHeight() const;
+  // The caption's text colour, paler while the window is not active.
+  COLORREF CaptionTextColour() const;
+  // Where the window icon ends, left in the caption strip (0 without one).
+  int IconEnd() const;
+  int DefaultHeight() const override;
   void Changed(const char* property) override;
   void Arrange() override;
   void Detach() override;
@@ -75,9 +83,12 @@ class TRibbonView : public TNativeControl {
     RECT frame;
   };
   void Paint(HDC dc);
+  void PaintCaption(HDC dc, const RECT& strip);
 
   TdxRibbon& ribbon_;
   std::vector<std::unique_ptr<TRibbonButton>> buttons_;
+  std::vector<std::unique_ptr<TCaptionButton>> captionButtons_;
+  int quickAccessEnd_ = 0;
   std::vector<Group> groups_;
   std::vector<int> separators_;
 };

@@ -457,7 +457,10 @@ void Look(const std::wstring& shots, const std::wstring& name) {
   ::GetWindowRect(editor.Form(), &frame);
   Check(frame.left == kLeft && frame.top == kTop && frame.right - frame.left == kWidth &&
             frame.bottom - frame.top == kHeight,
-        "the window opens where the last one of its class was closed");
+        "the window opens where the last one of its class was closed (" +
+            std::to_string(frame.left) + "," + std::to_string(frame.top) + " " +
+            std::to_string(frame.right - frame.left) + "x" +
+            std::to_string(frame.bottom - frame.top) + ")");
   Screenshot(shots, name);
   CloseEditor(editor.Form());
 }
