@@ -5,7 +5,8 @@
 // script: the driver asks for one by creating SHOTS\NAME.request and waits until the script has
 // removed it.
 //
-//   editor_driver edit SHOTS      type a name and a description, pick "Up-to-date", take the
+//   editor_driver edit SHOTS      check the caption strip (maximise by a double click, restore),
+//                                 type a name and a description, pick "Up-to-date", take the
 //                                 settings page, show the preview and check its rows, take the
 //                                 preview page, save, move the window and close it
 //   editor_driver look SHOTS NAME check where the window opened (where "edit" left it) and take
@@ -352,6 +353,61 @@ void Screenshot(const std::wstring& folder, const std::wstring& name) {
   Check(taken, "screenshot " + Narrow(name) + " taken");
 }
 
+// The mouse as a person moves it, through the window system's input.
+void MouseClicks(POINT at, int clicks) {
+  ::SetCursorPos(at.x, at.y);
+  Pause(100);
+  for (int i = 0; i < clicks; ++i) {
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, press, sizeof(INPUT));
+  }
+}
+
+LRESULT HitAt(HWND form, POINT at) {
+  return ::SendMessageW(form, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+}
+
+// One caption: the ribbon's strip at the window's top edge acts as the caption (moving, the
+// system menu, the top edge resizing), a double click on it maximises, and the caption buttons
+// restore and close.
+void CheckCaption(const Editor& editor, const std::wstring& shots) {
+  HWND form = editor.Form();
+  RECT frame;
+  ::GetWindowRect(form, &frame);
+  POINT clientTop = {0, 0};
+  ::ClientToScreen(form, &clientTop);
+  Check(clientTop.y == frame.top, "the client area starts at the window's top edge: no system caption");
+  const POINT strip = {(frame.left + frame.right) / 2, frame.top + 12};
+  Check(HitAt(form, strip) == HTCAPTION, "the ribbon's caption strip moves the window");
+  Check(HitAt(form, {frame.left + 12, frame.top + 12}) == HTSYSMENU,
+        "the window icon opens the system menu");
+  Check(HitAt(form, {strip.x, frame.top + 1}) == HTTOP, "the top edge resizes the window");
+  Check(HitAt(form, {strip.x, frame.top + 80}) == HTCLIENT, "the ribbon's groups are no caption");
+  HWND maximize = editor.Named(L"CaptionMaximize");
+  Check(::IsWindowVisible(editor.Named(L"CaptionMinimize")) && ::IsWindowVisible(maximize) &&
+            ::IsWindowVisible(editor.Named(L"CaptionClose")),
+        "minimise, maximise and close sit in the caption strip");
+
+  MouseClicks(strip, 2);
+  Check(WaitFor([&] { return ::IsZoomed(form) != FALSE; }, 10),
+        "a double click on the caption strip maximises the window");
+  Pause(300);
+  RECT zoomed;
+  ::GetClientRect(form, &zoomed);
+  POINT zoomedTop = {0, 0};
+  ::ClientToScreen(form, &zoomedTop);
+  Check(zoomedTop.y == 0, "maximised, the caption strip starts at the screen's top");
+  Screenshot(shots, L"maximized");
+  editor.Click(L"CaptionMaximize");
+  Check(WaitFor([&] { return !::IsZoomed(form); }, 10), "the maximise button restores the window");
+  RECT restored;
+  ::GetWindowRect(form, &restored);
+  Check(EqualRect(&restored, &frame) != FALSE, "restored, the window is back where it was");
+}
+
 HWND WaitForEditor() {
   HWND form = nullptr;
   const bool shown = WaitFor(
@@ -403,6 +459,8 @@ void Edit(const std::wstring& shots) {
   ::GetWindowRect(editor.Named(L"cxShellPath"), &widerFolder);
   Check(widerFolder.right - widerFolder.left > folder.right - folder.left,
         "the folder field grows with the window");
+
+  CheckCaption(editor, shots);
 
   editor.Type(L"cxTextEditName", L"Meters North");
   Check(Text(editor.Form()) == L"Meters North - Export Set", "the caption follows the typed name");
