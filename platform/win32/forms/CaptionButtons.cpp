@@ -161,9 +161,12 @@ LRESULT TCaptionButton::Handle(UINT message, LPARAM lParam) {
       RECT area;
       ::GetClientRect(handle_, &area);
       const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      hot_ = ::PtInRect(&area, at) != FALSE;
+      const bool inside = ::PtInRect(&area, at) != FALSE;
+      // Hot only while the pointer is really there (a click may come without it).
+      POINT pointer;
+      hot_ = ::GetCursorPos(&pointer) && ::WindowFromPoint(pointer) == handle_;
       ::InvalidateRect(handle_, nullptr, FALSE);
-      if (hot_) Run();
+      if (inside) Run();
       return 0;
     }
     default:

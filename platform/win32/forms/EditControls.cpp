@@ -98,6 +98,29 @@ void TEditControl::ButtonClicked() {
 TFolderControl::TFolderControl(TFormWindow& form, TFolderComboBox& folder, HWND parent)
     : TTextControl(form, folder, parent, false, true, 0), folder_(folder) {
   ShowModelText();
+  // The drop-down arrow, from the symbol font that the system's own controls draw with.
+  arrowFont_ = ::CreateFontW(-form.Scale(13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             SYMBOL_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH, L"Marlett");
+  ::SendMessageW(Button(), WM_SETFONT, reinterpret_cast<WPARAM>(arrowFont_), FALSE);
+  ::SetWindowTextW(Button(), L"6");
+  ::SetWindowSubclass(FocusHandle(), EditKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+TFolderControl::~TFolderControl() {
+  dropDown_.Close();
+  ::RemoveWindowSubclass(FocusHandle(), EditKeys, 1);
+  ::DeleteObject(arrowFont_);
+}
+
+LRESULT CALLBACK TFolderControl::EditKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR, DWORD_PTR self) {
+  const bool opens = (message == WM_KEYDOWN && wParam == VK_F4) ||
+                     (message == WM_SYSKEYDOWN && wParam == VK_DOWN);
+  if (!opens) return ::DefSubclassProc(window, message, wParam, lParam);
+  auto* control = reinterpret_cast<TFolderControl*>(self);
+  Application().RunHandler([&] { control->ButtonClicked(); });
+  return 0;
 }
 
 void TFolderControl::SetModelText(const String& text) {
@@ -105,8 +128,30 @@ void TFolderControl::SetModelText(const String& text) {
 }
 
 void TFolderControl::ButtonClicked() {
+  if (dropDown_.IsOpen()) {
+    dropDown_.Close();
+    return;
+  }
+  RECT field;
+  ::GetWindowRect(Handle(), &field);
+  const TPropertyValue* setting = folder_.PlainSetting(u"Properties.DropDownWidth");
+  const int width = setting && setting->kind == TPropertyValue::Kind::Integer
+                        ? Form().Scale(static_cast<int>(setting->integer))
+                        : Width(field);
+  HWND edit = FocusHandle();
+  const bool opened =
+      dropDown_.Open(Form().Handle(), field, width, Form().Scale(300), Form().Font(),
+                     folder_.Path(), [this, edit](const String& path) {
+                       SetModelText(path);
+                       ::SetFocus(edit);
+                     });
+  if (!opened) Browse();
+}
+
+void TFolderControl::Browse() {
   std::wstring display(MAX_PATH, L'\0');
-  const std::wstring title = Wide(u"Select a folder");
+  const TPropertyValue* setting = folder_.PlainSetting(u"Properties.DialogTitle");
+  const std::wstring title = Wide(setting ? setting->text : String());
   BROWSEINFOW browse = {};
   browse.hwndOwner = Form().Handle();
   browse.pszDisplayName = display.data();

@@ -8,6 +8,7 @@
 #include "forms/Form.h"
 #include "win32/Win32DialogBoxes.h"
 #include "win32/forms/Containers.h"
+#include "win32/forms/FolderDropDown.h"
 #include "win32/forms/FormWindow.h"
 #include "win32/forms/RibbonView.h"
 
@@ -49,13 +50,15 @@ void TNativeFormsBackend::Start() {
   if (started_) return;
   started_ = true;
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES |
-                                                        ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+                                                        ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES |
+                                                        ICC_TREEVIEW_CLASSES};
   ::InitCommonControlsEx(&controls);
   RegisterWindowClass(kFormClass, TFormWindow::WindowProc, nullptr);
   RegisterWindowClass(kPanelClass, TPanelControl::WindowProc, nullptr);
   RegisterWindowClass(kRibbonClass, TRibbonView::WindowProc, nullptr);
   RegisterWindowClass(kRibbonButtonClass, TRibbonButton::WindowProc, nullptr);
   RegisterWindowClass(kCaptionButtonClass, TCaptionButton::WindowProc, nullptr);
+  RegisterWindowClass(kFolderDropDownClass, TFolderDropDown::WindowProc, nullptr);
   RegisterWindowClass(kWakeClass, WakeWindowProc, nullptr);
   wakeWindow_ = ::CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   ModuleInstance(), nullptr);
@@ -68,7 +71,8 @@ TNativeFormsBackend::~TNativeFormsBackend() {
   if (hook_) ::UnhookWindowsHookEx(hook_);
   if (wakeWindow_) ::DestroyWindow(wakeWindow_);
   for (const wchar_t* name :
-       {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass, kCaptionButtonClass, kWakeClass}) {
+       {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass, kCaptionButtonClass,
+        kFolderDropDownClass, kWakeClass}) {
     ::UnregisterClassW(name, ModuleInstance());
   }
 }

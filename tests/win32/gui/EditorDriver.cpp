@@ -408,6 +408,73 @@ void CheckCaption(const Editor& editor, const std::wstring& shots) {
   Check(EqualRect(&restored, &frame) != FALSE, "restored, the window is back where it was");
 }
 
+void PressKey(HWND window, WPARAM key) {
+  ::PostMessageW(window, WM_KEYDOWN, key, 1);
+  ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+  Pause(300);
+}
+
+HWND OpenFolderDropDown() {
+  HWND popup = nullptr;
+  WaitFor(
+      [&] {
+        popup = ::FindWindowW(L"LHarbelFolderDropDown", nullptr);
+        return popup && ::IsWindowVisible(popup);
+      },
+      10);
+  return popup && ::IsWindowVisible(popup) ? popup : nullptr;
+}
+
+std::wstring SelectedFolder(HWND tree, DWORD process) {
+  constexpr size_t kTextAt = 256, kTextSize = 260;
+  RemoteBuffer remote(process, kTextAt + kTextSize * sizeof(wchar_t));
+  TVITEMW item = {};
+  item.mask = TVIF_TEXT;
+  item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  item.pszText = reinterpret_cast<wchar_t*>(remote.Address(kTextAt));
+  item.cchTextMax = kTextSize;
+  remote.Write(0, &item, sizeof item);
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()));
+  wchar_t text[kTextSize] = {};
+  remote.Read(kTextAt, text, sizeof text - sizeof(wchar_t));
+  return text;
+}
+
+// The folder field drops down the shell's folder tree, 400 pixels wide, open at its folder; the
+// keyboard picks the folder above it, and Escape closes it without a change.
+void CheckFolderDropDown(const Editor& editor, const std::wstring& shots) {
+  HWND field = editor.Named(L"cxShellPath");
+  HWND arrow = ::FindWindowExW(field, nullptr, L"Button", nullptr);
+  RECT area;
+  ::GetClientRect(arrow, &area);
+  ::SendMessageW(arrow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(area.right / 2, area.bottom / 2));
+  ::SendMessageW(arrow, WM_LBUTTONUP, 0, MAKELPARAM(area.right / 2, area.bottom / 2));
+  HWND popup = OpenFolderDropDown();
+  Check(popup != nullptr, "the folder field's button drops down the folder tree");
+  RECT frame;
+  ::GetWindowRect(popup, &frame);
+  Check(frame.right - frame.left == 400, "the drop-down is 400 pixels wide");
+  HWND tree = ::FindWindowExW(popup, nullptr, WC_TREEVIEWW, nullptr);
+  Check(tree && ::SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 2, "the tree holds the shell's folders");
+  Check(SelectedFolder(tree, editor.Process()) == L"out", "the tree opens at the field's folder");
+  Screenshot(shots, L"folder-dropdown");
+  PressKey(tree, VK_UP);
+  PressKey(tree, VK_RETURN);
+  Check(WaitFor([&] { return !::IsWindow(popup); }, 10), "Enter closes the drop-down");
+  Check(Text(editor.EditOf(L"cxShellPath")) == L"C:\\lharbel-gui",
+        "Enter takes the chosen folder's path into the field");
+
+  PressKey(editor.EditOf(L"cxShellPath"), VK_F4);
+  popup = OpenFolderDropDown();
+  Check(popup != nullptr, "F4 in the folder field drops the tree down");
+  tree = ::FindWindowExW(popup, nullptr, WC_TREEVIEWW, nullptr);
+  PressKey(tree, VK_DOWN);
+  PressKey(tree, VK_ESCAPE);
+  Check(WaitFor([&] { return !::IsWindow(popup); }, 10) &&
+            Text(editor.EditOf(L"cxShellPath")) == L"C:\\lharbel-gui",
+        "Escape closes the drop-down and leaves the folder");
+}
+
 HWND WaitForEditor() {
   HWND form = nullptr;
   const bool shown = WaitFor(
@@ -480,6 +547,7 @@ void Edit(const std::wstring& shots) {
             !::IsWindowVisible(editor.Named(L"cxComboBoxTimeRange")),
         "the settings page shows the name; the time-range group stays hidden");
   Screenshot(shots, L"settings");
+  CheckFolderDropDown(editor, shots);
 
   editor.Click(L"dxBarLargeButtonDataPreview");
   HWND list = editor.Named(L"cxGridPreview");
