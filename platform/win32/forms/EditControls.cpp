@@ -115,8 +115,8 @@ TFolderControl::~TFolderControl() {
 
 LRESULT CALLBACK TFolderControl::EditKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR, DWORD_PTR self) {
-  const bool opens = (message == WM_KEYDOWN && wParam == VK_F4) ||
-                     (message == WM_SYSKEYDOWN && wParam == VK_DOWN);
+  const bool opens =
+      (message == WM_KEYDOWN && wParam == VK_F4) || (message == WM_SYSKEYDOWN && wParam == VK_DOWN);
   if (!opens) return ::DefSubclassProc(window, message, wParam, lParam);
   auto* control = reinterpret_cast<TFolderControl*>(self);
   Application().RunHandler([&] { control->ButtonClicked(); });

@@ -1,7 +1,8 @@
 // The edit controls as standard Windows controls: one-line and multi-line edits, edits with an
 // ellipsis button, the folder chooser (the full path in an edit, a drop-down button for the
-// shell's folder tree), check box, drop-down list and date picker. What the user does in them reaches the
-// component through its own operations, so it fires the same events as the program's changes.
+// shell's folder tree), check box, drop-down list and date picker. What the user does in them
+// reaches the component through its own operations, so it fires the same events as the program's
+// changes.
 #pragma once
 
 #include "forms/Editors.h"

@@ -70,9 +70,8 @@ TNativeFormsBackend::~TNativeFormsBackend() {
   if (!started_) return;
   if (hook_) ::UnhookWindowsHookEx(hook_);
   if (wakeWindow_) ::DestroyWindow(wakeWindow_);
-  for (const wchar_t* name :
-       {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass, kCaptionButtonClass,
-        kFolderDropDownClass, kWakeClass}) {
+  for (const wchar_t* name : {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass,
+                              kCaptionButtonClass, kFolderDropDownClass, kWakeClass}) {
     ::UnregisterClassW(name, ModuleInstance());
   }
 }

@@ -13,9 +13,9 @@ namespace rtl::win32 {
 LRESULT CalcClientWithoutCaption(HWND window, WPARAM wParam, LPARAM lParam);
 
 struct TCaptionStrip {
-  int height;        // of the strip, from the client area's top
-  int systemMenuEnd; // the window icon, which opens the system menu, ends here
-  int resizeBorder;  // the top edge that resizes a window that is not maximised
+  int height;         // of the strip, from the client area's top
+  int systemMenuEnd;  // the window icon, which opens the system menu, ends here
+  int resizeBorder;   // the top edge that resizes a window that is not maximised
 };
 
 // WM_NCHITTEST: the system's answer, where it says "client" the strip's own parts.

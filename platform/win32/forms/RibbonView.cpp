@@ -175,8 +175,8 @@ void TRibbonButton::Paint(HDC dc) {
     }
     case Kind::Large: {
       form.Glyphs().Draw(images, glyph, dc, (Width(area) - largeSize) / 2, form.Scale(4));
-      RECT text = {area.left + form.Scale(2), area.top + form.Scale(39),
-                   area.right - form.Scale(2), area.bottom};
+      RECT text = {area.left + form.Scale(2), area.top + form.Scale(39), area.right - form.Scale(2),
+                   area.bottom};
       DrawText(dc, font, textColour, item_.Caption(), text, DT_CENTER | DT_WORDBREAK);
       break;
     }

@@ -3,8 +3,9 @@
 // framed box with its caption at the bottom holding large buttons (32-pixel glyph, caption
 // below) and small buttons (16-pixel glyph, caption beside, three to a column). Colours follow
 // the ribbon's colour scheme. When the ribbon draws the window's caption, the strip starts with
-// the window's icon and ends with the system's caption buttons. Every button is a child window of its own that carries its caption
-// as window text, shows hover and pressed states, and a screen tip as its tooltip.
+// the window's icon and ends with the system's caption buttons. Every button is a child window of
+// its own that carries its caption as window text, shows hover and pressed states, and a screen tip
+// as its tooltip.
 #pragma once
 
 #include <memory>

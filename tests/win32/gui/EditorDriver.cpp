@@ -379,7 +379,8 @@ void CheckCaption(const Editor& editor, const std::wstring& shots) {
   ::GetWindowRect(form, &frame);
   POINT clientTop = {0, 0};
   ::ClientToScreen(form, &clientTop);
-  Check(clientTop.y == frame.top, "the client area starts at the window's top edge: no system caption");
+  Check(clientTop.y == frame.top,
+        "the client area starts at the window's top edge: no system caption");
   const POINT strip = {(frame.left + frame.right) / 2, frame.top + 12};
   Check(HitAt(form, strip) == HTCAPTION, "the ribbon's caption strip moves the window");
   Check(HitAt(form, {frame.left + 12, frame.top + 12}) == HTSYSMENU,
