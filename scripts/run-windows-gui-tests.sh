@@ -124,6 +124,15 @@ distinct="$(for skin in "${skins[@]}"; do md5sum <"$shots/skin-$skin.png"; done 
 [ "$distinct" -eq "${#skins[@]}" ] || fail "the skins do not change the picture"
 echo "ok: every skin looks different"
 
+echo "== the keyboard alone"
+qorhost edit "Meters North" >"$shots/keys.out" 2>&1 &
+editor=$!
+driver keys "$shots_windows" >>"$shots/driver.out" ||
+  { kill "$editor" 2>/dev/null; fail "driver: $(tail -3 "$shots/driver.out")"; }
+wait "$editor" || fail "qorhost edit: $(cat "$shots/keys.out")"
+qorhost sets show "Meters North" >"$shots/stored.out"
+expect_line "$shots/stored.out" "Readings of the northern district (keys)"
+
 echo "== Ctrl+D deletes the set"
 qorhost edit "Meters North" >"$shots/delete.out" 2>&1 &
 editor=$!

@@ -61,6 +61,11 @@ void TPageControlView::Changed(const char* property) {
       if (TNativeControl* native = Form().NativeOf(page)) native->ApplyVisibility();
     }
     Arrange();
+    // The focus leaves a page that is no longer shown.
+    HWND focused = ::GetFocus();
+    if (focused && ::IsChild(Handle(), focused) && !::IsWindowVisible(focused)) {
+      Form().FocusActiveControl();
+    }
   } else {
     TPanelControl::Changed(property);
   }

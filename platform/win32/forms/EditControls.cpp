@@ -25,6 +25,20 @@ bool PlainBoolean(const TComponent& component, const String& name) {
   return value && value->kind == TPropertyValue::Kind::Identifier && value->text == u"True";
 }
 
+// A multi-line edit keeps Enter for new lines but lets Tab move on to the next control.
+LRESULT CALLBACK TabLeavesMemo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR) {
+  LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+  if (message == WM_GETDLGCODE) {
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    result &= ~DLGC_WANTTAB;
+    if (key && key->message == WM_KEYDOWN && key->wParam == VK_TAB) result &= ~DLGC_WANTALLKEYS;
+  } else if (message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(window, TabLeavesMemo, 1);
+  }
+  return result;
+}
+
 }  // namespace
 
 // ---- edits ------------------------------------------------------------------------------------
@@ -43,6 +57,7 @@ TTextControl::TTextControl(TFormWindow& form, TControl& control, HWND parent, bo
     edit_ = Create(WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, parent);
   }
   if (maxLength > 0) ::SendMessageW(edit_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+  if (multiLine) ::SetWindowSubclass(edit_, TabLeavesMemo, 1, 0);
 }
 
 void TTextControl::ShowModelText() {

@@ -372,9 +372,36 @@ void TFormWindow::ReportPlacement() {
   syncing_ = false;
 }
 
+// The form's active control, or else the first control in tab order, as a dialog does.
 void TFormWindow::FocusActiveControl() {
-  if (TNativeControl* native = NativeOf(form_.ActiveControl())) {
-    if (::GetFocus() != native->FocusHandle()) ::SetFocus(native->FocusHandle());
+  HWND target = nullptr;
+  if (TNativeControl* native = NativeOf(form_.ActiveControl())) target = native->FocusHandle();
+  if (!target || !::IsWindowVisible(target)) target = ::GetNextDlgTabItem(handle_, nullptr, FALSE);
+  if (target && ::GetFocus() != target) ::SetFocus(target);
+}
+
+bool TFormWindow::HandleKeyTip(const MSG& message) {
+  auto* ribbon = dynamic_cast<TRibbonView*>(NativeOf(FindOwned<TdxRibbon>(form_)));
+  if (!ribbon) return false;
+  const auto key = static_cast<wchar_t>(message.wParam);
+  const bool letter = (key >= L'A' && key <= L'Z') || (key >= L'0' && key <= L'9');
+  switch (message.message) {
+    case WM_SYSKEYDOWN:
+      if (key == VK_MENU) {
+        if (!(message.lParam & 0x40000000)) ribbon->ShowKeyTips(true);
+        return false;
+      }
+      return letter && ribbon->RunKeyTip(key);
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+      // Alt let go alone keeps the key tips up for the next key, in place of the system menu.
+      return key == VK_MENU && ribbon->KeyTipsShown();
+    case WM_KEYDOWN:
+      if (!ribbon->KeyTipsShown()) return false;
+      ribbon->ShowKeyTips(false);
+      return (letter && ribbon->RunKeyTip(key)) || key == VK_ESCAPE;
+    default:
+      return false;
   }
 }
 
@@ -473,7 +500,18 @@ LRESULT TFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) NativeBackend().SetActiveWindow(this);
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        if (auto* ribbon = dynamic_cast<TRibbonView*>(NativeOf(FindOwned<TdxRibbon>(form_)))) {
+          ribbon->ShowKeyTips(false);
+        }
+        break;
+      }
+      NativeBackend().SetActiveWindow(this);
+      // Back to the control that had the focus, not to the window itself.
+      if (!HIWORD(wParam)) {
+        FocusActiveControl();
+        return 0;
+      }
       break;
     case WM_COMMAND:
       if (HIWORD(wParam) == 1 && LOWORD(wParam) >= kFirstAcceleratorId &&

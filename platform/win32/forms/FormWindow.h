@@ -55,6 +55,12 @@ class TFormWindow {
   void ArrangeParentOf(TNativeControl& control);
   void ArrangeChildren(HWND parent, TWinControl& container);
   TNativeControl* NativeOf(const TComponent* component) const;
+  // Alt and the ribbon's key tips, for a key message on its way to one of the window's controls;
+  // true when the key is used up.
+  bool HandleKeyTip(const MSG& message);
+  // Puts the keyboard focus on the form's active control, or on the first control in tab order
+  // when that one is not shown.
+  void FocusActiveControl();
   // A native control took the keyboard focus: it becomes the form's active control.
   void ReportFocus(TNativeControl& control);
 
@@ -75,7 +81,6 @@ class TFormWindow {
   void ApplyWindowState();
   void ApplySkin();
   void ReportPlacement();
-  void FocusActiveControl();
   TRibbonView* CaptionRibbon() const;
   LRESULT HitTest(LPARAM screenPoint);
 

@@ -89,6 +89,11 @@ void TGridView::FitColumn(const TGridColumn& column) {
   ListView_SetColumnWidth(Handle(), column.Index(), width + kCellPadding);
 }
 
+LRESULT TGridView::Notify(const NMHDR& header) {
+  if (header.code == NM_SETFOCUS) Form().ReportFocus(*this);
+  return 0;
+}
+
 void TGridView::ViewChanged(TComponent& component, std::string_view property) {
   if (auto* view = dynamic_cast<TGridTableView*>(&component)) {
     if (view == View() && property == "Data") ShowRecords();

@@ -148,8 +148,10 @@ LRESULT CALLBACK TNativeFormsBackend::KeyboardHook(int code, WPARAM wParam, LPAR
       message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST) {
     HWND root = ::GetAncestor(message->hwnd, GA_ROOT);
     if (TFormWindow* window = g_backend->WindowOf(root)) {
-      if (window->Accelerators() &&
-          ::TranslateAcceleratorW(root, window->Accelerators(), message)) {
+      if (window->HandleKeyTip(*message)) {
+        message->message = WM_NULL;
+      } else if (window->Accelerators() &&
+                 ::TranslateAcceleratorW(root, window->Accelerators(), message)) {
         message->message = WM_NULL;
       } else if (::IsDialogMessageW(root, message)) {
         message->message = WM_NULL;

@@ -1,6 +1,7 @@
 #include "win32/forms/RibbonView.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "Application.h"
 #include "forms/Settings.h"
@@ -131,6 +132,24 @@ void TRibbonButton::Refresh() {
   ::InvalidateRect(handle_, nullptr, FALSE);
 }
 
+// A small framed box with the key, over the foot of a large button's glyph and over the glyph of
+// others.
+void TRibbonButton::PaintKeyTip(HDC dc, const RECT& area) {
+  const TFormWindow& form = ribbon_.Form();
+  const int size = form.Scale(14);
+  RECT box = {area.left + form.Scale(2), area.top + (Height(area) - size) / 2, 0, 0};
+  if (kind_ == Kind::Large) {
+    box.left = area.left + (Width(area) - size) / 2;
+    box.top = area.top + form.Scale(4 + 32) - size + form.Scale(4);  // over the glyph's foot
+  }
+  box.right = box.left + size;
+  box.bottom = box.top + size;
+  FillGradient(dc, box, RGB(255, 255, 225), RGB(255, 255, 225));
+  FrameRect(dc, box, RGB(118, 118, 118));
+  DrawText(dc, form.Font(), RGB(0, 0, 0), String(1, static_cast<char16_t>(keyTip_)), box,
+           DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
 void TRibbonButton::Paint(HDC dc) {
   RECT area;
   ::GetClientRect(handle_, &area);
@@ -181,6 +200,7 @@ void TRibbonButton::Paint(HDC dc) {
       break;
     }
   }
+  if (ribbon_.KeyTipsShown() && keyTip_) PaintKeyTip(dc, area);
 }
 
 LRESULT CALLBACK TRibbonButton::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -273,9 +293,46 @@ TRibbonView::TRibbonView(TFormWindow& form, TdxRibbon& ribbon, HWND parent)
       }
     }
   }
+  AssignKeyTips();
 }
 
 TRibbonView::~TRibbonView() = default;
+
+void TRibbonView::AssignKeyTips() {
+  std::wstring taken;
+  wchar_t digit = L'1';
+  for (auto& button : buttons_) {
+    if (button->ButtonKind() == TRibbonButton::Kind::QuickAccess) {
+      if (digit <= L'9') button->SetKeyTip(digit++);
+      continue;
+    }
+    for (wchar_t c : Wide(button->Item().Caption())) {
+      const auto key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+      if (key >= L'A' && key <= L'Z' && taken.find(key) == std::wstring::npos) {
+        button->SetKeyTip(key);
+        taken.push_back(key);
+        break;
+      }
+    }
+  }
+}
+
+void TRibbonView::ShowKeyTips(bool shown) {
+  if (shown == keyTipsShown_) return;
+  keyTipsShown_ = shown;
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+bool TRibbonView::RunKeyTip(wchar_t key) {
+  for (auto& button : buttons_) {
+    if (button->KeyTip() != key) continue;
+    ShowKeyTips(false);
+    if (!button->Item().Enabled()) return false;
+    UserClick(button->Item());
+    return true;
+  }
+  return false;
+}
 
 void TRibbonView::Detach() {
   for (auto& button : buttons_) button->Detach();

@@ -5,7 +5,9 @@
 // the ribbon's colour scheme. When the ribbon draws the window's caption, the strip starts with
 // the window's icon and ends with the system's caption buttons. Every button is a child window of
 // its own that carries its caption as window text, shows hover and pressed states, and a screen tip
-// as its tooltip.
+// as its tooltip. Every button has a key tip: Alt shows them, and Alt with the key (or the key
+// after Alt alone) runs the button: digits for the quick-access toolbar, letters of the captions
+// for the groups.
 #pragma once
 
 #include <memory>
@@ -33,6 +35,8 @@ class TRibbonButton {
   Kind ButtonKind() const { return kind_; }
   // The width the button wants.
   int PreferredWidth() const;
+  wchar_t KeyTip() const { return keyTip_; }
+  void SetKeyTip(wchar_t key) { keyTip_ = key; }
   void Refresh();
   void Detach();
 
@@ -41,6 +45,7 @@ class TRibbonButton {
  private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HDC dc);
+  void PaintKeyTip(HDC dc, const RECT& area);
   String TipHeader() const;
   String TipText() const;
 
@@ -51,6 +56,7 @@ class TRibbonButton {
   HWND tooltip_ = nullptr;
   bool hot_ = false;
   bool pressed_ = false;
+  wchar_t keyTip_ = 0;
 };
 
 class TRibbonView : public TNativeControl {
@@ -75,6 +81,10 @@ class TRibbonView : public TNativeControl {
   // Paints the ribbon's surface into a DC whose origin stands at `origin` of the ribbon (buttons
   // paint what lies under them this way).
   void PaintSurface(HDC dc, POINT origin, const RECT& area);
+  bool KeyTipsShown() const { return keyTipsShown_; }
+  void ShowKeyTips(bool shown);
+  // Runs the button with this key tip; false when no enabled button has it.
+  bool RunKeyTip(wchar_t key);
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -85,11 +95,13 @@ class TRibbonView : public TNativeControl {
   };
   void Paint(HDC dc);
   void PaintCaption(HDC dc, const RECT& strip);
+  void AssignKeyTips();
 
   TdxRibbon& ribbon_;
   std::vector<std::unique_ptr<TRibbonButton>> buttons_;
   std::vector<std::unique_ptr<TCaptionButton>> captionButtons_;
   int quickAccessEnd_ = 0;
+  bool keyTipsShown_ = false;
   std::vector<Group> groups_;
   std::vector<int> separators_;
 };

@@ -11,6 +11,8 @@
 //                                 preview page, save, move the window and close it
 //   editor_driver look SHOTS NAME check where the window opened (where "edit" left it) and take
 //                                 a picture of it as NAME, then close it
+//   editor_driver keys SHOTS      drive the window by the keyboard alone (tab order, key tips,
+//                                 Ctrl+S, a failed check from the preview page, Alt+F4)
 //   editor_driver delete          press Ctrl+D on the keyboard
 #include <windows.h>
 
@@ -609,6 +611,91 @@ void DeleteByKeyboard() {
         "Ctrl+D deletes the set and closes the window without a question");
 }
 
+// The keyboard as a person uses it: keys through the window system's input, to whichever window
+// has the focus.
+void SendKeys(std::initializer_list<WORD> held, WORD key) {
+  std::vector<INPUT> keys;
+  auto add = [&](WORD code, DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = code;
+    input.ki.dwFlags = flags;
+    keys.push_back(input);
+  };
+  for (WORD modifier : held) add(modifier, 0);
+  if (key) {
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+  }
+  for (auto it = std::rbegin(held); it != std::rend(held); ++it) add(*it, KEYEVENTF_KEYUP);
+  ::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+  Pause(300);
+}
+
+void TypeKeys(const std::wstring& text) {
+  for (wchar_t c : text) {
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wScan = keys[1].ki.wScan = c;
+    keys[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    keys[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+  }
+  Pause(300);
+}
+
+// The window driven by the keyboard alone: the tab order, the key tips, the shortcuts, a failed
+// check on the preview page that must not move the focus to the hidden settings, Alt+F4.
+void Keys(const std::wstring& shots) {
+  Editor editor(WaitForEditor());
+  const HWND name = editor.EditOf(L"cxTextEditName"), description = editor.EditOf(L"cxMemoDesc");
+  const HWND fileName = editor.EditOf(L"cxTextEditFileName");
+  const HWND folder = editor.EditOf(L"cxShellPath");
+  const HWND list = editor.Named(L"cxGridPreview");
+  Check(WaitFor([&] { return editor.Focused() == name; }, 10), "the focus starts in the name");
+  const std::pair<HWND, const char*> tabOrder[] = {
+      {description, "description"}, {fileName, "file name"}, {folder, "folder"}, {name, "name"}};
+  for (const auto& [window, what] : tabOrder) {
+    SendKeys({}, VK_TAB);
+    Check(editor.Focused() == window, std::string("Tab goes on to the ") + what);
+  }
+  SendKeys({VK_SHIFT}, VK_TAB);
+  Check(editor.Focused() == folder, "Shift+Tab goes back to the folder");
+  SendKeys({VK_SHIFT}, VK_TAB);
+  SendKeys({VK_SHIFT}, VK_TAB);
+  Check(editor.Focused() == description, "Shift+Tab goes back to the description");
+  SendKeys({VK_CONTROL}, VK_END);
+  TypeKeys(L" (keys)");
+  SendKeys({VK_SHIFT}, VK_TAB);
+  SendKeys({}, VK_HOME);
+  SendKeys({VK_SHIFT}, VK_END);
+  SendKeys({}, VK_DELETE);
+  Check(Text(name).empty(), "the name is emptied by keys");
+
+  SendKeys({}, VK_MENU);
+  Screenshot(shots, L"keytips");
+  SendKeys({}, 'X');
+  Check(::IsWindowVisible(list), "Alt, then X (Export Preview's key tip) shows the preview");
+  SendKeys({}, VK_TAB);
+  Check(editor.Focused() == list, "Tab reaches the preview list");
+  SendKeys({VK_CONTROL}, 'S');
+  Check(OpenMessageBoxText(editor.Process()) == L"Name of export set cannot be empty",
+        "Ctrl+S on the preview page reports the empty name");
+  SendKeys({}, VK_RETURN);
+  Check(OpenMessageBoxText(editor.Process()).empty(), "Enter closes the message");
+  Check(WaitFor([&] { return editor.Focused() == list; }, 5),
+        "the focus stays on the preview list, off the hidden name field");
+
+  SendKeys({VK_MENU}, 'E');
+  Check(::IsWindowVisible(name), "Alt+E (Export Settings' key tip) shows the settings");
+  Check(editor.Focused() == name, "the focus comes back to the first field");
+  TypeKeys(L"Meters North");
+  SendKeys({VK_CONTROL}, 'S');
+  editor.NoMessageBox("Ctrl+S with a name");
+  SendKeys({VK_MENU}, VK_F4);
+  Check(WaitFor([&] { return !::IsWindow(editor.Form()); }, 20), "Alt+F4 closes the window");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -618,10 +705,13 @@ int wmain(int argc, wchar_t** argv) {
       Edit(args[1]);
     } else if (args.size() == 3 && args[0] == L"look") {
       Look(args[1], args[2]);
+    } else if (args.size() == 2 && args[0] == L"keys") {
+      Keys(args[1]);
     } else if (args.size() == 1 && args[0] == L"delete") {
       DeleteByKeyboard();
     } else {
-      std::fprintf(stderr, "usage: editor_driver edit SHOTS | look SHOTS NAME | delete\n");
+      std::fprintf(stderr,
+                   "usage: editor_driver edit SHOTS | look SHOTS NAME | keys SHOTS | delete\n");
       return 2;
     }
   } catch (const std::exception& error) {
