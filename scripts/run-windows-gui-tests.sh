@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # run-windows-gui-tests.sh [BUILD_DIR]: the export-set editor as a real window, under Wine inside
 # Xvfb. qorhost.exe opens the editor for a stored export set; bin/editor_driver.exe drives it
-# through window messages (types a name and a description, picks a time range, shows the preview,
-# saves, closes) and checks what the window shows; this script checks what the set received and
-# takes the screenshots the driver asks for, then one per skin. Pictures land in
+# through window messages and input (the caption strip and a maximise by double click, typing,
+# the folder drop-down, a time range, the preview, saving, closing) and checks what the window
+# shows; this script checks what the set received and takes the screenshots the driver asks for,
+# then one per skin, one at 144 pixels per inch, and those of a run by the keyboard alone
+# (key tips, the preview). Pictures land in
 # BUILD_DIR/screenshots/ (default build/windows), with the glyph sheet when the Linux build
 # (LINUX_BUILD, default build/normal) has its glyphsheet tool.
 # Expects the Windows build to exist (scripts/run-windows-tests.sh makes it).
@@ -124,7 +126,19 @@ distinct="$(for skin in "${skins[@]}"; do md5sum <"$shots/skin-$skin.png"; done 
 [ "$distinct" -eq "${#skins[@]}" ] || fail "the skins do not change the picture"
 echo "ok: every skin looks different"
 
-echo "== the keyboard alone"
+echo "== at 144 pixels per inch (150 %)"
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -k
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+"$wine" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
+qorhost edit "Meters North" >"$shots/dpi.out" 2>&1 &
+editor=$!
+driver look "$shots_windows" dpi-144 >>"$shots/driver.out" ||
+  { kill "$editor" 2>/dev/null; fail "driver: $(tail -3 "$shots/driver.out")"; }
+wait "$editor" || fail "qorhost edit: $(cat "$shots/dpi.out")"
+
+echo "== the keyboard alone (still at 144 pixels per inch)"
 qorhost edit "Meters North" >"$shots/keys.out" 2>&1 &
 editor=$!
 driver keys "$shots_windows" >>"$shots/driver.out" ||

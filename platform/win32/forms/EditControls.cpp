@@ -92,8 +92,13 @@ void TTextControl::Arrange() {
   if (!button_) return;
   RECT area;
   ::GetClientRect(Handle(), &area);
-  PlaceWindow(edit_, 0, 0, std::max(0, Width(area) - kButtonWidth), Height(area));
-  PlaceWindow(button_, std::max(0, Width(area) - kButtonWidth), 0, kButtonWidth, Height(area));
+  const int button = Form().Scale(kButtonWidth);
+  PlaceWindow(edit_, 0, 0, std::max(0, Width(area) - button), Height(area));
+  PlaceWindow(button_, std::max(0, Width(area) - button), 0, button, Height(area));
+}
+
+int TTextControl::DefaultHeight() const {
+  return Form().Scale(21);
 }
 
 TEditControl::TEditControl(TFormWindow& form, TTextEdit& edit, HWND parent, bool multiLine,
@@ -188,6 +193,10 @@ TCheckBoxControl::TCheckBoxControl(TFormWindow& form, TCheckBox& check, HWND par
   Changed("Checked");
 }
 
+int TCheckBoxControl::DefaultHeight() const {
+  return Form().Scale(19);
+}
+
 void TCheckBoxControl::Changed(const char* property) {
   if (std::string_view(property) == "Checked") {
     ::SendMessageW(Handle(), BM_SETCHECK, check_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -230,7 +239,7 @@ void TComboControl::Command(HWND, WORD code) {
 }
 
 void TComboControl::Place(int x, int y, int width, int height) {
-  TNativeControl::Place(x, y, width, height + 200);
+  TNativeControl::Place(x, y, width, height + Form().Scale(200));
 }
 
 TDateControl::TDateControl(TFormWindow& form, TDateEdit& date, HWND parent)

@@ -20,7 +20,7 @@ class TTextControl : public TNativeControl {
   void Command(HWND from, WORD code) override;
   void Arrange() override;
   HWND FocusHandle() const override { return edit_; }
-  int DefaultHeight() const override { return 21; }
+  int DefaultHeight() const override;
 
  protected:
   virtual String ModelText() const = 0;
@@ -76,7 +76,7 @@ class TCheckBoxControl : public TNativeControl {
   TCheckBoxControl(TFormWindow& form, TCheckBox& check, HWND parent);
   void Changed(const char* property) override;
   void Command(HWND from, WORD code) override;
-  int DefaultHeight() const override { return 19; }
+  int DefaultHeight() const override;
 
  private:
   TCheckBox& check_;

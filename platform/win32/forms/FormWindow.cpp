@@ -13,6 +13,7 @@
 #include "forms/Settings.h"
 #include "forms/UserInput.h"
 #include "win32/forms/Containers.h"
+#include "win32/forms/Dpi.h"
 #include "win32/forms/EditControls.h"
 #include "win32/forms/GridView.h"
 #include "win32/forms/LayoutView.h"
@@ -83,11 +84,10 @@ void RaiseLastWindowError() {
 }
 
 TFormWindow::TFormWindow(TForm& form) : form_(form) {
-  const String fontName = PlainText(form, u"Font.Name");
-  font_ = ::CreateFontW(PlainInteger(form, u"Font.Height", -11), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        fontName.empty() ? L"Tahoma" : Wide(fontName).c_str());
+  const TPerMonitorDpiScope perMonitor;
+  dpi_ = WindowDpi(nullptr);
+  glyphs_.SetDpi(dpi_);
+  font_ = CreateFormFont();
   if (TComponent* tips = FindOwnedOfClass(form, "TScreenTipRepository")) {
     tipFooter_ = PlainText(*tips, u"StandardFooter.Text");
   }
@@ -96,12 +96,12 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
   const TCreateParams params = form.CreationParams();
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   if (auto* ribbon = FindOwned<TdxRibbon>(form)) ownCaption_ = ribbon->Parent() == &form;
-  RECT frame = {0, 0, form.ClientWidth(), form.ClientHeight()};
+  RECT frame = {0, 0, Scale(form.ClientWidth()), Scale(form.ClientHeight())};
   // Without the system's caption the client area starts at the window's top edge.
   ::AdjustWindowRectEx(&frame, ownCaption_ ? style & ~WS_CAPTION : style, FALSE, params.ExStyle);
   if (ownCaption_) frame.top = 0;
-  const int width = std::max(Width(frame), form.MinWidth());
-  const int height = std::max(Height(frame), form.MinHeight());
+  const int width = std::max(Width(frame), Scale(form.MinWidth()));
+  const int height = std::max(Height(frame), Scale(form.MinHeight()));
   HWND parent = params.WndParent == TWindowParent::Desktop ? ::GetDesktopWindow() : nullptr;
   ::SetLastError(ERROR_SUCCESS);
   handle_ = ::CreateWindowExW(params.ExStyle, kFormClass, Wide(form.Caption()).c_str(), style,
@@ -115,6 +115,13 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
     RaiseLastWindowError();
   }
   TagWindow(handle_, form);
+  if (const int dpi = WindowDpi(handle_); dpi != dpi_) {
+    // The system put the window on a screen of another scale.
+    dpi_ = dpi;
+    glyphs_.SetDpi(dpi_);
+    ::DeleteObject(font_);
+    font_ = CreateFormFont();
+  }
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   try {
     ApplyIcon();
@@ -154,6 +161,33 @@ void TFormWindow::Release() {
 
 int TFormWindow::Scale(int length) const {
   return ::MulDiv(length, dpi_, 96);
+}
+
+// The definition's font, its height given at 96 pixels per inch.
+HFONT TFormWindow::CreateFormFont() const {
+  const String fontName = PlainText(form_, u"Font.Name");
+  return ::CreateFontW(Scale(PlainInteger(form_, u"Font.Height", -11)), 0, 0, 0, FW_NORMAL, FALSE,
+                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       fontName.empty() ? L"Tahoma" : Wide(fontName).c_str());
+}
+
+// The window moved to a screen of another scale: fonts, glyphs and every length follow, and the
+// window takes the place the system suggests.
+void TFormWindow::ApplyDpi(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  glyphs_.SetDpi(dpi);
+  HFONT previous = font_;
+  font_ = CreateFormFont();
+  ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (auto& control : controls_) control->ApplyFont();
+  ::DeleteObject(previous);
+  ::SetWindowPos(handle_, nullptr, suggested.left, suggested.top, Width(suggested),
+                 Height(suggested), SWP_NOZORDER | SWP_NOACTIVATE);
+  ArrangeChildren(handle_, form_);
+  for (auto& control : controls_) control->Arrange();
+  ::RedrawWindow(handle_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 TRibbonView* TFormWindow::CaptionRibbon() const {
@@ -247,8 +281,8 @@ void TFormWindow::ArrangeChildren(HWND parentWindow, TWinControl& container) {
     TControl* control = container.Controls(i);
     TNativeControl* native = NativeOf(control);
     if (!native || !native->ShouldShow()) continue;
-    const int height = control->Height() > 0 ? control->Height() : native->DefaultHeight();
-    const int width = control->Width() > 0 ? control->Width() : 100;
+    const int height = control->Height() > 0 ? Scale(control->Height()) : native->DefaultHeight();
+    const int width = Scale(control->Width() > 0 ? control->Width() : 100);
     switch (control->Align()) {
       case TAlign::alTop:
         native->Place(area.left, area.top, Width(area), height);
@@ -482,10 +516,13 @@ LRESULT TFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, form_.MinWidth());
-      info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, form_.MinHeight());
+      info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, Scale(form_.MinWidth()));
+      info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, Scale(form_.MinHeight()));
       return 0;
     }
+    case WM_DPICHANGED:
+      ApplyDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_NCCALCSIZE:
       if (ownCaption_) return CalcClientWithoutCaption(handle_, wParam, lParam);
       break;

@@ -82,6 +82,8 @@ class TFormWindow {
   void ApplySkin();
   void ReportPlacement();
   TRibbonView* CaptionRibbon() const;
+  HFONT CreateFormFont() const;
+  void ApplyDpi(int dpi, const RECT& suggested);
   LRESULT HitTest(LPARAM screenPoint);
 
   TForm& form_;

@@ -25,7 +25,7 @@ TGridView::TGridView(TFormWindow& form, TGrid& grid, HWND parent)
       LVCOLUMNW info = {};
       info.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
       info.fmt = column->ValueType() == TGridValueType::String ? LVCFMT_LEFT : LVCFMT_RIGHT;
-      info.cx = column->Width();
+      info.cx = form.Scale(column->Width());
       info.pszText = caption.data();
       ListView_InsertColumn(Handle(), index++, &info);
     }
@@ -86,7 +86,7 @@ void TGridView::FitColumn(const TGridColumn& column) {
     width = std::max(
         width, ListView_GetStringWidth(Handle(), Wide(view->DisplayText(record, column)).c_str()));
   }
-  ListView_SetColumnWidth(Handle(), column.Index(), width + kCellPadding);
+  ListView_SetColumnWidth(Handle(), column.Index(), width + Form().Scale(kCellPadding));
 }
 
 LRESULT TGridView::Notify(const NMHDR& header) {

@@ -67,6 +67,16 @@ void TNativeControl::Detach() {
   for (HWND window : windows_) UntagWindow(window);
 }
 
+int TNativeControl::DefaultHeight() const {
+  return form_.Scale(21);
+}
+
+void TNativeControl::ApplyFont() {
+  for (HWND window : windows_) {
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font()), FALSE);
+  }
+}
+
 void TNativeControl::ApplyVisibility() {
   if (handle_) ::ShowWindow(handle_, ShouldShow() ? SW_SHOWNA : SW_HIDE);
 }

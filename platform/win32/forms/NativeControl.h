@@ -48,11 +48,13 @@ class TNativeControl {
   // Places the child controls (containers only).
   virtual void Arrange() {}
   // The height a control of this kind wants when its definition gives none.
-  virtual int DefaultHeight() const { return 21; }
+  virtual int DefaultHeight() const;
   // Whether the window is to be shown; tab sheets add their own condition.
   virtual bool ShouldShow() const { return control_.Visible(); }
   void ApplyVisibility();
   void ApplyEnabled();
+  // The form's font changed (a screen of another scale).
+  virtual void ApplyFont();
 
  protected:
   // Registers a window of this control: it carries the control's name and routes its

@@ -676,6 +676,7 @@ void Keys(const std::wstring& shots) {
   Screenshot(shots, L"keytips");
   SendKeys({}, 'X');
   Check(::IsWindowVisible(list), "Alt, then X (Export Preview's key tip) shows the preview");
+  Screenshot(shots, L"keys-preview");
   SendKeys({}, VK_TAB);
   Check(editor.Focused() == list, "Tab reaches the preview list");
   SendKeys({VK_CONTROL}, 'S');
