@@ -22,16 +22,14 @@ void* const kPerMonitor = reinterpret_cast<void*>(static_cast<intptr_t>(-3));
 }  // namespace
 
 TPerMonitorDpiScope::TPerMonitorDpiScope() {
-  static const auto setContext =
-      UserFunction<SetContextFunction>("SetThreadDpiAwarenessContext");
+  static const auto setContext = UserFunction<SetContextFunction>("SetThreadDpiAwarenessContext");
   if (!setContext) return;
   previous_ = setContext(kPerMonitorV2);
   if (!previous_) previous_ = setContext(kPerMonitor);
 }
 
 TPerMonitorDpiScope::~TPerMonitorDpiScope() {
-  static const auto setContext =
-      UserFunction<SetContextFunction>("SetThreadDpiAwarenessContext");
+  static const auto setContext = UserFunction<SetContextFunction>("SetThreadDpiAwarenessContext");
   if (setContext && previous_) setContext(previous_);
 }
 
