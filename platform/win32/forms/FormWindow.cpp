@@ -15,6 +15,7 @@
 #include "win32/forms/Containers.h"
 #include "win32/forms/Dpi.h"
 #include "win32/forms/EditControls.h"
+#include "win32/forms/FolderDropDown.h"
 #include "win32/forms/GridView.h"
 #include "win32/forms/LayoutView.h"
 #include "win32/forms/NativeBackend.h"
@@ -193,6 +194,15 @@ void TFormWindow::ApplyDpi(int dpi, const RECT& suggested) {
 TRibbonView* TFormWindow::CaptionRibbon() const {
   if (!ownCaption_) return nullptr;
   return dynamic_cast<TRibbonView*>(NativeOf(FindOwned<TdxRibbon>(form_)));
+}
+
+// A folder drop-down of this window is open: the window stays active as far as the user can see.
+bool TFormWindow::ShowsDropDown() const {
+  for (HWND popup = ::FindWindowExW(nullptr, nullptr, kFolderDropDownClass, nullptr); popup;
+       popup = ::FindWindowExW(nullptr, popup, kFolderDropDownClass, nullptr)) {
+    if (::GetWindow(popup, GW_OWNER) == handle_ && ::IsWindowVisible(popup)) return true;
+  }
+  return false;
 }
 
 LRESULT TFormWindow::HitTest(LPARAM screenPoint) {
@@ -529,7 +539,7 @@ LRESULT TFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       return HitTest(lParam);
     case WM_NCACTIVATE:
-      active_ = wParam != FALSE;
+      active_ = wParam != FALSE || ShowsDropDown();
       if (TRibbonView* ribbon = CaptionRibbon()) {
         ribbon->Changed("Active");
         // -1: no frame to repaint, the ribbon shows the state.

@@ -85,6 +85,7 @@ class TFormWindow {
   HFONT CreateFormFont() const;
   void ApplyDpi(int dpi, const RECT& suggested);
   LRESULT HitTest(LPARAM screenPoint);
+  bool ShowsDropDown() const;
 
   TForm& form_;
   HWND handle_ = nullptr;
