@@ -4,9 +4,9 @@
 # through window messages and input (the caption strip and a maximise by double click, typing,
 # the folder drop-down, a time range, the preview, saving, closing) and checks what the window
 # shows; this script checks what the set received and takes the screenshots the driver asks for,
-# then one per skin, one at 144 pixels per inch, and those of a run by the keyboard alone
-# (key tips, the preview). Pictures land in
-# BUILD_DIR/screenshots/ (default build/windows), with the glyph sheet when the Linux build
+# then one per skin, one of a maximised window reopened, one at 144 pixels per inch, and those
+# of a run by the keyboard alone (key tips, the preview). Pictures land in BUILD_DIR/screenshots/
+# (default build/windows), with the glyph sheet when the Linux build
 # (LINUX_BUILD, default build/normal) has its glyphsheet tool.
 # Expects the Windows build to exist (scripts/run-windows-tests.sh makes it).
 set -euo pipefail
@@ -125,6 +125,17 @@ done
 distinct="$(for skin in "${skins[@]}"; do md5sum <"$shots/skin-$skin.png"; done | sort -u | wc -l)"
 [ "$distinct" -eq "${#skins[@]}" ] || fail "the skins do not change the picture"
 echo "ok: every skin looks different"
+
+echo "== a maximised window opens maximised"
+for step in maximize reopen-maximized; do
+  qorhost edit "Meters North" >"$shots/maximized.out" 2>&1 &
+  editor=$!
+  args=("$step")
+  [ "$step" = maximize ] || args+=("$shots_windows")
+  driver "${args[@]}" >>"$shots/driver.out" ||
+    { kill "$editor" 2>/dev/null; fail "driver: $(tail -3 "$shots/driver.out")"; }
+  wait "$editor" || fail "qorhost edit: $(cat "$shots/maximized.out")"
+done
 
 echo "== at 144 pixels per inch (150 %)"
 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1

@@ -11,6 +11,9 @@
 //                                 preview page, save, move the window and close it
 //   editor_driver look SHOTS NAME check where the window opened (where "edit" left it) and take
 //                                 a picture of it as NAME, then close it
+//   editor_driver maximize        maximise the window by a double click on its caption, close it
+//   editor_driver reopen-maximized SHOTS
+//                                 check that it opens maximised, take a picture, restore, close
 //   editor_driver keys SHOTS      drive the window by the keyboard alone (tab order, key tips,
 //                                 Ctrl+S, a failed check from the preview page, Alt+F4)
 //   editor_driver delete          press Ctrl+D on the keyboard
@@ -594,6 +597,33 @@ void Look(const std::wstring& shots, const std::wstring& name) {
   CloseEditor(editor.Form());
 }
 
+// A window maximised by a double click on its caption strip and closed so: the next one of its
+// class opens maximised.
+void MaximizeAndClose() {
+  Editor editor(WaitForEditor());
+  RECT frame;
+  ::GetWindowRect(editor.Form(), &frame);
+  MouseClicks({(frame.left + frame.right) / 2, frame.top + 12}, 2);
+  Check(WaitFor([&] { return ::IsZoomed(editor.Form()) != FALSE; }, 10),
+        "a double click on the caption strip maximises the window");
+  CloseEditor(editor.Form());
+}
+
+void ReopenMaximized(const std::wstring& shots) {
+  Editor editor(WaitForEditor());
+  Check(::IsZoomed(editor.Form()) != FALSE, "the window opens maximised, as the last one closed");
+  Screenshot(shots, L"maximized-restore");
+  editor.Click(L"CaptionMaximize");
+  Check(WaitFor([&] { return !::IsZoomed(editor.Form()); }, 10),
+        "the maximise button restores the window");
+  RECT frame;
+  ::GetWindowRect(editor.Form(), &frame);
+  Check(frame.left == kLeft && frame.top == kTop && frame.right - frame.left == kWidth &&
+            frame.bottom - frame.top == kHeight,
+        "restored, it takes the place it had before it was maximised");
+  CloseEditor(editor.Form());
+}
+
 // Ctrl+D from the keyboard (input that the window system delivers to the focused window).
 void DeleteByKeyboard() {
   Editor editor(WaitForEditor());
@@ -706,13 +736,18 @@ int wmain(int argc, wchar_t** argv) {
       Edit(args[1]);
     } else if (args.size() == 3 && args[0] == L"look") {
       Look(args[1], args[2]);
+    } else if (args.size() == 1 && args[0] == L"maximize") {
+      MaximizeAndClose();
+    } else if (args.size() == 2 && args[0] == L"reopen-maximized") {
+      ReopenMaximized(args[1]);
     } else if (args.size() == 2 && args[0] == L"keys") {
       Keys(args[1]);
     } else if (args.size() == 1 && args[0] == L"delete") {
       DeleteByKeyboard();
     } else {
       std::fprintf(stderr,
-                   "usage: editor_driver edit SHOTS | look SHOTS NAME | keys SHOTS | delete\n");
+                   "usage: editor_driver edit SHOTS | look SHOTS NAME | maximize | "
+                   "reopen-maximized SHOTS | keys SHOTS | delete\n");
       return 2;
     }
   } catch (const std::exception& error) {
