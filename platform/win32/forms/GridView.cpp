@@ -71,6 +71,10 @@ void TGridView::ShowRecords() {
       }
     }
   }
+  // The first row carries the list's focus, so a keyboard user sees where it is.
+  if (view->RecordCount() > 0) {
+    ListView_SetItemState(Handle(), 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  }
   ::SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }

@@ -706,9 +706,11 @@ void Keys(const std::wstring& shots) {
   Screenshot(shots, L"keytips");
   SendKeys({}, 'X');
   Check(::IsWindowVisible(list), "Alt, then X (Export Preview's key tip) shows the preview");
-  Screenshot(shots, L"keys-preview");
   SendKeys({}, VK_TAB);
   Check(editor.Focused() == list, "Tab reaches the preview list");
+  Check(::SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1,
+        "the list shows where its focus is: the first row is selected");
+  Screenshot(shots, L"keys-preview");
   SendKeys({VK_CONTROL}, 'S');
   Check(OpenMessageBoxText(editor.Process()) == L"Name of export set cannot be empty",
         "Ctrl+S on the preview page reports the empty name");
