@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Unit_PluginVersion.h"
+
 #ifdef _WIN32
 // The two BSTR calls of oleaut32.dll, declared here so that no host has to include <windows.h>
 // before this header.
