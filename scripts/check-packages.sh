@@ -39,3 +39,15 @@ if grep -E "$unexpected" <<<"$contents"; then
   exit 1
 fi
 echo "package $(basename "$package"): ${#expected[@]} expected files present, $(wc -l <<<"$contents") entries"
+
+if [[ "$package" == *.deb ]]; then
+  # The package's binaries are stripped: its qorhost must still carry the version section that
+  # the library's start-up reads.
+  unpacked="$(mktemp -d /tmp/lharbel-deb.XXXXXX)"
+  trap 'rm -rf "$unpacked"' EXIT
+  dpkg -x "$package" "$unpacked"
+  XDG_CONFIG_HOME="$unpacked/config" "$unpacked/usr/bin/qorhost" info >"$unpacked/info.txt" 2>&1 ||
+    { echo "FAIL: the packaged qorhost: $(cat "$unpacked/info.txt")" >&2; exit 1; }
+  grep -q "^107  QorPlugin_Import" "$unpacked/info.txt" || { cat "$unpacked/info.txt" >&2; exit 1; }
+  echo "the packaged qorhost loads the packaged library"
+fi
