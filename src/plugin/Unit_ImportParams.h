@@ -38,6 +38,7 @@ static_assert(offsetof(TImportParams, FieldMap) == 16 + 3 * sizeof(QorVariant),
 static_assert(offsetof(TImportParams, ParamList) == 16 + 3 * sizeof(QorVariant) + sizeof(void*),
               "TImportParams layout");
 static_assert(offsetof(TFieldMapEntry, ValueIndex) == sizeof(void*), "TFieldMapEntry layout");
+
 }  // namespace QorPlugin
 
 #ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
