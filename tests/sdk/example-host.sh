@@ -2,8 +2,9 @@
 # example-host.sh BUILD_DIR: the SDK as a host developer uses it. Installs the build into a
 # temporary prefix, builds the example host installed there from that prefix alone
 # (find_package), runs it on the sample billing file and checks what it prints. A Linux build
-# also checks the installed qorhost and the pkg-config file; a Windows build (lHarbel.dll)
-# builds the example with mingw-w64 and runs it under Wine (WINEPREFIX prepared, wine64 on PATH).
+# also checks a host without its version section, the installed qorhost and the pkg-config file;
+# a Windows build (lHarbel.dll) builds the example with mingw-w64 and runs it under Wine
+# (WINEPREFIX prepared, wine64 on PATH).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -66,6 +67,14 @@ expect "$work/err.txt" "minimal-host: "
 expect "$work/err.txt" "missing.txt"
 
 [ -f "$build/bin/lHarbel.dll" ] && exit 0
+
+echo "== without its version section the host gets no plug-ins"
+objcopy --remove-section .qorversion "$work/example/minimal-host" "$work/unstamped-host"
+if "$work/unstamped-host" "$library" "$sites" >"$work/out.txt" 2>"$work/err.txt"; then
+  fail "an unstamped host imported"
+fi
+expect "$work/err.txt" "App Error : ReadVersionInfo"
+expect "$work/err.txt" "minimal-host: the library's start-up failed"
 
 echo "== the installed qorhost finds the installed library"
 contract="$(sed -n 's/^#define QOR_PLUGIN_CONTRACT_VERSION_\(MAJOR\|MINOR\) //p' \
