@@ -23,7 +23,8 @@ expect() {  # FILE TEXT
   echo "ok: $2"
 }
 
-cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail "install: $(cat "$work/install.log")"
 example="$(dirname "$(find "$prefix" -path '*/examples/minimal-host/CMakeLists.txt')")"
 [ -d "$example" ] || fail "the example host is not installed"
 
