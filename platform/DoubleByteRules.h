@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace rtl {
 
@@ -23,12 +23,13 @@ struct PreferredCode {
   uint16_t code;
 };
 
+// Constant data only: the library's start-up reads it before any initialiser has run.
 struct DoubleByteRules {
   const char* charset;  // the C library's name
   char16_t defaultChar;
-  std::vector<uint8_t> extraLeadBytes;  // lead bytes of rows the C library does not know
-  std::vector<CharacterRun> runs;
-  std::vector<PreferredCode> preferred;
+  std::span<const uint8_t> extraLeadBytes;  // lead bytes of rows the C library does not know
+  std::span<const CharacterRun> runs;
+  std::span<const PreferredCode> preferred;
 };
 
 // The rules of 932, 936, 949 or 950; nullptr for any other number.

@@ -7,7 +7,9 @@ packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-d
   # The Windows build (mingw-w64, win32 thread model) and its tests under Wine.
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64
   # The editor's window under Wine: a display without a screen, screenshots, Wine's fonts.
-  xvfb imagemagick x11-apps fonts-wine)
+  xvfb imagemagick x11-apps fonts-wine
+  # The locales in which Wine runs the Windows build under each ANSI code page.
+  locales)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,3 +23,5 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+"$(dirname "$0")/generate-locales.sh"
