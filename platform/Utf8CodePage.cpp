@@ -42,24 +42,28 @@ int32_t DecodeSequence(std::string_view bytes, unsigned char lead, size_t& i) {
 }  // namespace
 
 void Utf8CodePage::Decode(std::string_view bytes, String& out) const {
-  out.reserve(out.size() + bytes.size());
+  // Never more code units than bytes: a four-byte sequence gives two.
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* target = out.data() + start;
   size_t i = 0;
   while (i < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[i++]);
     if (lead < 0x80) {
-      out.push_back(lead);
+      *target++ = lead;
       continue;
     }
     const int32_t value = DecodeSequence(bytes, lead, i);
     if (value < 0) {
-      out.push_back(kReplacement);
+      *target++ = kReplacement;
     } else if (value < 0x10000) {
-      out.push_back(static_cast<char16_t>(value));
+      *target++ = static_cast<char16_t>(value);
     } else {
-      out.push_back(static_cast<char16_t>(0xD800 | (value - 0x10000) >> 10));
-      out.push_back(static_cast<char16_t>(0xDC00 | (value & 0x3FF)));
+      *target++ = static_cast<char16_t>(0xD800 | (value - 0x10000) >> 10);
+      *target++ = static_cast<char16_t>(0xDC00 | (value & 0x3FF));
     }
   }
+  out.resize(static_cast<size_t>(target - out.data()));
 }
 
 void Utf8CodePage::Encode(StringView text, std::string& out) const {
