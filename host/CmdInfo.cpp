@@ -32,10 +32,11 @@ int RunInfo(const Options& options) {
   return 0;
 }
 
-const CommandRegistration kInfo({.name = "info",
-                                 .summary = "lists the plug-ins that the library offers and its code page",
-                                 .options = {LibraryOption()},
-                                 .run = RunInfo});
+const CommandRegistration kInfo(
+    {.name = "info",
+     .summary = "lists the plug-ins that the library offers and its code page",
+     .options = {LibraryOption()},
+     .run = RunInfo});
 
 }  // namespace
 

@@ -10,8 +10,7 @@
 namespace rtl {
 namespace {
 
-constexpr int kSingleByteCodePages[] = {874,  1250, 1251, 1252, 1253,
-                                        1254, 1255, 1256, 1257, 1258};
+constexpr int kSingleByteCodePages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
 TEST(WindowsCodePages, DecodeEveryByteAsMultiByteToWideCharDoes) {
   std::string bytes(256, '\0');
@@ -48,9 +47,9 @@ TEST(WindowsCodePages, EncodeEveryCharacterAsWideCharToMultiByteDoes) {
 
 // Every sequence of up to three bytes drawn from the bytes where UTF-8 decoders differ.
 TEST(WindowsCodePages, DecodeUtf8AsMultiByteToWideCharDoes) {
-  const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
-                                       0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEE, 0xEF,
-                                       0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+  const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
+                                       0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED,
+                                       0xEE, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
   const AnsiCodePage& utf8 = *AnsiCodePage::Get(65001);
   std::string bytes;
   const auto compare = [&] {
