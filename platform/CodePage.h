@@ -23,7 +23,8 @@ class AnsiCodePage {
   // Where the system code page came from, for people: "LHARBEL_ANSI_CODEPAGE", "the default"
   // or "the system".
   static String SystemSource();
-  // A specific code page; nullptr when it is not supported here.
+  // A specific code page; nullptr when it is not supported here. A double-byte code page is
+  // built on first use; EConvertError naming it when the C library cannot convert it.
   static const AnsiCodePage* Get(int codePage);
   // Makes `codePage` the system code page (tests); false when unknown.
   static bool SetSystem(int codePage);
