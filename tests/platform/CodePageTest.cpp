@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "CodePage.h"
+#include "DoubleByteCodePage.h"
+#include "Exception.h"
+#include "OsCalls.h"
+#include "OsErrorCodes.h"
 
 namespace rtl {
 namespace {
@@ -102,6 +106,23 @@ TEST(AnsiCodePage, DefinedCharactersOfMultiByteCodePagesSurviveEncodingAndDecodi
     }
     EXPECT_GT(all.size(), 7000u) << number;
     EXPECT_EQ(page.Decode(page.Encode(all)), all) << number;
+  }
+}
+
+// Without a converter of the C library a double-byte code page cannot be built, and says so.
+TEST(AnsiCodePage, ADoubleByteCodePageWithoutAConverterIsAnErrorNamingIt) {
+  OsCalls calls = NativeOs();
+  calls.openCharset = [](const char*, bool, int* error) {
+    *error = testsupport::kNoSuchFile;
+    return kInvalidOsHandle;
+  };
+  ScopedOs scoped(calls);
+  try {
+    DoubleByteCodePage::Build(949);
+    ADD_FAILURE() << "built without a converter";
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(),
+              u"Code page 949 cannot be used: " + testsupport::OsText(testsupport::kNoSuchFile));
   }
 }
 
