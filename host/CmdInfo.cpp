@@ -13,6 +13,7 @@ namespace {
 int RunInfo(const Options& options) {
   const auto library = PluginLibrary::Load(LibraryPath(options));
   std::printf("library: %s\n", library->Path().c_str());
+  std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
   std::printf("code page: %d, from %s\n", rtl::AnsiCodePage::System().Number(),
               ToUtf8(rtl::AnsiCodePage::SystemSource()).c_str());
   for (int32_t id : library->Ids()) {
