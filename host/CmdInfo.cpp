@@ -9,11 +9,17 @@ namespace qorhost {
 
 namespace {
 
+int ListPlugins(const PluginLibrary& library);
+
 int RunInfo(const Options& options) {
   const auto library = PluginLibrary::Load(LibraryPath(options));
-  std::printf("library: %s\n", library->Path().c_str());
-  for (int32_t id : library->Ids()) {
-    const PluginPtr plugin = library->Create(id);
+  return library->Run([&] { return ListPlugins(*library); });
+}
+
+int ListPlugins(const PluginLibrary& library) {
+  std::printf("library: %s\n", library.Path().c_str());
+  for (int32_t id : library.Ids()) {
+    const PluginPtr plugin = library.Create(id);
     if (!plugin) {
       std::printf("\n%d  (the library creates no object for this id)\n", id);
       continue;
