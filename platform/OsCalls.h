@@ -69,6 +69,10 @@ struct OsCalls {
   // The system's ANSI code page (Windows: GetACP); 0 where the OS has none, so that the
   // platform's own setting decides (POSIX).
   int (*ansiCodePage)();
+
+  // Tells the person running the program something that does not stop the work: one line on
+  // the process's standard error (Windows: the debugger's output when there is none).
+  void (*tellUser)(const String& line);
 };
 
 // The active table (the backend of this OS unless a test replaced it).

@@ -216,6 +216,16 @@ int NoAnsiCodePage() {
   return 0;
 }
 
+void TellUser(const String& line) {
+  const std::string text = StringToUtf8(line) + "\n";
+  for (size_t written = 0; written < text.size();) {
+    const ssize_t count = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    written += static_cast<size_t>(count);
+  }
+}
+
 const OsCalls kPosixOsCalls = {
     "posix",
     OpenRead,
@@ -242,6 +252,7 @@ const OsCalls kPosixOsCalls = {
     ReadAt,
     HardLink,
     NoAnsiCodePage,
+    TellUser,
 };
 
 }  // namespace

@@ -226,6 +226,16 @@ int AnsiCodePage() {
   return static_cast<int>(::GetACP());
 }
 
+void TellUser(const String& line) {
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  const std::string text = StringToUtf8(line) + "\r\n";
+  DWORD written = 0;
+  if (error == nullptr || error == INVALID_HANDLE_VALUE ||
+      !::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    ::OutputDebugStringW(win32::Wide(line).c_str());
+  }
+}
+
 const OsCalls kWin32OsCalls = {
     "win32",
     OpenRead,
@@ -252,6 +262,7 @@ const OsCalls kWin32OsCalls = {
     ReadAt,
     HardLink,
     AnsiCodePage,
+    TellUser,
 };
 
 }  // namespace

@@ -18,8 +18,7 @@
 namespace hosttest {
 namespace {
 
-const std::filesystem::path kSource =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path kSource = SOURCE_DIR;
 const std::u16string kSettingsKey = u"\\Software\\QorHost\\" QORHOST_SHORT_VERSION_U16;
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -49,7 +48,7 @@ class ClerkMistakesTest : public UserFolders {
     std::vector<std::string> all = {command};
     bool ownDb = false;
     for (const std::string& arg : args) ownDb = ownDb || arg == "--db";
-    if (!ownDb) all.insert(all.end(), {"--db", Db().string()});
+    if (!ownDb && command != "info") all.insert(all.end(), {"--db", Db().string()});
     all.insert(all.end(), args.begin(), args.end());
     return RunChild(QORHOST_PATH, all, Env());
   }
@@ -272,6 +271,59 @@ TEST_F(ClerkMistakesTest, ReadingsImportedTwiceAreStoredAndExportedOnce) {
   ASSERT_EQ(ranged.exitCode, 0) << ranged.err;
   EXPECT_FALSE(Contains(Qorhost("readings", {"list"}).out, "2024-03-05"));
   EXPECT_TRUE(Contains(Qorhost("readings", {"list"}).out, "2024-03-04"));
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(ClerkMistakesTest, SettingsThatCannotBeWrittenDoNotStopAnImport) {
+  rtl::TRegIniFile(kSettingsKey).WriteString(u"Import 1. Harbel", u"MRU Folder", u"/before");
+  // The settings file cannot be replaced: a folder stands where its new copy is written.
+  std::filesystem::create_directories(Config() / "registry" / "HKEY_CURRENT_USER.reg.tmp");
+  const std::string hive = ReadAll(Config() / "registry" / "HKEY_CURRENT_USER.reg");
+
+  const ChildResult result = Qorhost("import", {(kSource / "samples" / "sites.txt").string()});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(Contains(result.out, "sites inserted  25")) << result.out;
+  EXPECT_EQ(Count(result.err, "could not be remembered"), 1u) << result.err;
+  EXPECT_TRUE(
+      Contains(result.err, "The folder \"" + (kSource / "samples").string() +
+                               "\" could not be remembered: Failed to set data for "
+                               "'MRU Folder': Cannot write \"" +
+                               (Config() / "registry" / "HKEY_CURRENT_USER.reg.tmp").string()))
+      << result.err;
+  EXPECT_EQ(ReadAll(Config() / "registry" / "HKEY_CURRENT_USER.reg"), hive);
+}
+
+TEST_F(ClerkMistakesTest, ADamagedSettingsFileIsReportedOnceAndLeftAsItIs) {
+  const std::filesystem::path file = Config() / "registry" / "HKEY_CURRENT_USER.reg";
+  const std::string damaged = "REGEDIT4\n[HKEY_CURRENT_USER\\Software\n\"MRU Folder\"=\"/x\"\n";
+  std::filesystem::create_directories(file.parent_path());
+  temp_.WriteBytes("config/registry/HKEY_CURRENT_USER.reg", damaged);
+
+  const ChildResult info = Qorhost("info", {});
+  EXPECT_EQ(info.exitCode, 0) << info.out << info.err;
+  EXPECT_TRUE(Contains(info.out, "107  QorPlugin_Import") &&
+              Contains(info.out, "108  QorPlugin_Export"))
+      << info.out;
+  EXPECT_EQ(Count(info.err, "damaged"), 1u) << info.err;
+  EXPECT_TRUE(Contains(info.err, "Registry hive \"" + file.string() +
+                                     "\" is damaged at line 2: a key line without its closing ']'"))
+      << info.err;
+
+  // Work goes on with empty settings, and nothing is written over the file.
+  const ChildResult import = Qorhost("import", {(kSource / "samples" / "sites.txt").string()});
+  EXPECT_EQ(import.exitCode, 0) << import.out << import.err;
+  EXPECT_TRUE(Contains(import.out, "Proposed folder: (none)")) << import.out;
+  EXPECT_EQ(Count(import.err, "damaged"), 1u) << import.err;
+  Succeeds("readings", {"import", (kSource / "samples" / "readings.csv").string()});
+  Succeeds("sets",
+           {"create", "Meters", "--folder", Out().string(), "--file", "billing.txt", "--mkdir"});
+  Succeeds("export", {"Meters"});
+  EXPECT_EQ(ReadAll(file), damaged);
 }
 
 }  // namespace
