@@ -237,8 +237,15 @@ void TPluginExport1HarbelText::Unused9() {
 }
 
 bool TPluginExport1HarbelText::Execute() {
+  RequireExportDesc();
   RunExport(TExportPreviewEvent{});
   return true;
+}
+
+// A run or an editor needs the export set that the host attaches first; without one they fail
+// as a failed check does, with the library's error passed on to the caller.
+void TPluginExport1HarbelText::RequireExportDesc() const {
+  if (!exportDesc_) RaiseInternalError(LoadStr(Str::EditorNoExportSet));
 }
 
 void TPluginExport1HarbelText::Unused10() {
@@ -247,6 +254,7 @@ void TPluginExport1HarbelText::Unused10() {
 
 // The editor window comes with the forms; until then none can be made.
 TPluginWindow TPluginExport1HarbelText::CreateEditor() {
+  RequireExportDesc();
   return TFormExportDetail1HarbelText::Open(*this);
 }
 
@@ -270,6 +278,7 @@ void TPluginExport1HarbelText::ValidateFileNames() {
 }
 
 void TPluginExport1HarbelText::RunExport(const TExportPreviewEvent& preview) {
+  RequireExportDesc();
   ValidateFileNames();
   const bool isPreview = preview.Code != nullptr;
   if (!isPreview) DoExportStarted();

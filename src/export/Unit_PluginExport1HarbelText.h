@@ -91,6 +91,7 @@ class TPluginExport1HarbelText : public TPluginExport {
   // Raises the library's error when the file name is empty, or a file is at the checked path
   // and the user does not allow overwriting it.
   void ValidateFileNames();
+  void RequireExportDesc() const;
   void FillColumnsFromRecord(rtl::TStringList& values);
   void BuildBillingLine(const rtl::TStringList& values, rtl::String& line);
   void ExportRecords(TDataSet& dataSet, const TExportPreviewEvent& preview);
