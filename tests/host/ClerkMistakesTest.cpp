@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Registry.h"
+#include "String.h"
 #include "UserFolders.h"
 
 namespace hosttest {
@@ -324,6 +325,27 @@ TEST_F(ClerkMistakesTest, ADamagedSettingsFileIsReportedOnceAndLeftAsItIs) {
            {"create", "Meters", "--folder", Out().string(), "--file", "billing.txt", "--mkdir"});
   Succeeds("export", {"Meters"});
   EXPECT_EQ(ReadAll(file), damaged);
+}
+
+TEST_F(ClerkMistakesTest, AScriptedCloseKeepsTheUsersWindowPlacement) {
+  ImportSamples();
+  Succeeds("sets",
+           {"create", "Meters", "--folder", Out().string(), "--file", "billing.txt", "--mkdir"});
+  const std::u16string key = kSettingsKey + u"\\Form Storage\\TFormExportDetail1HarbelText";
+  const std::pair<const char16_t*, int32_t> placement[] = {
+      {u"Left", 130}, {u"Top", 90}, {u"Width", 900}, {u"Height", 700}, {u"WindowState", 2}};
+  {
+    rtl::TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(key, true));
+    for (const auto& [name, value] : placement) registry.WriteInteger(name, value);
+  }
+
+  const ChildResult edit = Qorhost("edit", {"Meters", "--close"});
+  ASSERT_EQ(edit.exitCode, 0) << edit.out << edit.err;
+  rtl::TRegistry registry;
+  ASSERT_TRUE(registry.OpenKey(key, false));
+  for (const auto& [name, value] : placement)
+    EXPECT_EQ(registry.ReadInteger(name), value) << rtl::StringToUtf8(name);
 }
 
 }  // namespace
