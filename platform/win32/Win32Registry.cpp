@@ -23,7 +23,8 @@ String& WriteFailure() {
 // Answers whether status is success, keeping the system's reason when it is not.
 bool Written(LSTATUS status, const String& path) {
   if (status == ERROR_SUCCESS) return true;
-  WriteFailure() = u"HKEY_CURRENT_USER\\" + path + u": " + Os().errorMessage(static_cast<int>(status));
+  WriteFailure() =
+      u"HKEY_CURRENT_USER\\" + path + u": " + Os().errorMessage(static_cast<int>(status));
   return false;
 }
 
@@ -130,11 +131,10 @@ std::optional<Value> ReadValue(const String& path, const String& name) {
 bool WriteValue(const String& path, const String& name, const Value& value) {
   WriteFailure().clear();
   const Key key(path, kFullAccess);
-  return key.IsOpen() &&
-         Written(::RegSetValueExW(key.Handle(), Wide(name).c_str(), 0, value.type,
-                                  reinterpret_cast<const BYTE*>(value.data.data()),
-                                  static_cast<DWORD>(value.data.size())),
-                 path);
+  return key.IsOpen() && Written(::RegSetValueExW(key.Handle(), Wide(name).c_str(), 0, value.type,
+                                                  reinterpret_cast<const BYTE*>(value.data.data()),
+                                                  static_cast<DWORD>(value.data.size())),
+                                 path);
 }
 
 bool DeleteValue(const String& path, const String& name) {

@@ -55,8 +55,8 @@ void TRegCurrentUser::WriteString(const rtl::String& section, const rtl::String&
                                   const rtl::String& value) {
   const rtl::String notRemembered = u"The folder \"" + value + u"\" could not be remembered: ";
   if (!open_) {
-    TellOnce(notRemembered +
-             (Trouble().reason.empty() ? u"the settings key could not be opened" : Trouble().reason));
+    TellOnce(notRemembered + (Trouble().reason.empty() ? u"the settings key could not be opened"
+                                                       : Trouble().reason));
     return;
   }
   try {

@@ -23,8 +23,7 @@ class TRegCurrentUser : public rtl::TRegIniFile {
   using rtl::TRegIniFile::ReadString;
   // Remembers a folder for next time. When it cannot be written the work goes on, and the
   // first such failure is reported with its reason.
-  void WriteString(const rtl::String& section, const rtl::String& ident,
-                   const rtl::String& value);
+  void WriteString(const rtl::String& section, const rtl::String& ident, const rtl::String& value);
 };
 
 // "\Software\<AppDescription>\<AppShortVersion>", empty before the settings object exists.
