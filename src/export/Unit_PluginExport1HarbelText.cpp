@@ -45,6 +45,18 @@ QorVariant ByteVariant(uint8_t value) {
   return variant;
 }
 
+// The site id of the dataset's current record as the dataset shows it; false when it has none.
+bool SiteOfRecord(TDataSet& dataSet, rtl::String& site) {
+  try {
+    TFieldValue value;
+    value.Fetch(FieldByName(dataSet, u"SITE"));
+    value.TextInto(site);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // The message of an error as the platform reports it.
 rtl::String MessageOf(const std::exception& error) {
   if (const auto* platformError = dynamic_cast<const rtl::Exception*>(&error))
@@ -321,11 +333,10 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
   TProgressText progressText;
   dataSet.First();
   while (!dataSet.GetEof()) {
-    FillColumnsFromRecord(values);
+    ConvertRecord(dataSet, values, isPreview ? nullptr : &line);
     if (isPreview) {
       preview.Code(preview.Data, values);
     } else {
-      BuildBillingLine(values, line);
       lines.Add(line);
       ++exportedCount_;
       if (onMessage_.code) DoMessage(ProgressText(values, progressText));
@@ -336,6 +347,19 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
     dataSet.Next();
   }
   if (!isPreview && lines.Count() > 0) SaveOutput(lines, targetPath);
+}
+
+// A record that cannot be converted ends the run; its site is named so that it can be found.
+void TPluginExport1HarbelText::ConvertRecord(TDataSet& dataSet, rtl::TStringList& values,
+                                             rtl::String* line) {
+  try {
+    FillColumnsFromRecord(values);
+    if (line) BuildBillingLine(values, *line);
+  } catch (const std::exception& error) {
+    rtl::String site;
+    if (!SiteOfRecord(dataSet, site)) throw;
+    throw rtl::Exception(LoadStr(Str::RecordOfSite) + u" " + site + u": " + MessageOf(error));
+  }
 }
 
 // Replaces the file in the description's folder and keeps the previous one as its backup, or,
