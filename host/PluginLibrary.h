@@ -75,6 +75,8 @@ class PluginLibrary {
       return action();
     } catch (const LibraryError&) {
       throw;
+    } catch (const UsageError&) {
+      throw;  // qorhost's own, about its command line
     } catch (const std::exception& error) {
       throw CopyOf(error);
     }
