@@ -18,6 +18,7 @@ int RunInfo(const Options& options) {
 
 int ListPlugins(const PluginLibrary& library) {
   std::printf("library: %s\n", library.Path().c_str());
+  std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
   for (int32_t id : library.Ids()) {
     const PluginPtr plugin = library.Create(id);
     if (!plugin) {

@@ -19,7 +19,7 @@
 namespace hosttest {
 namespace {
 
-const std::filesystem::path kSource = SOURCE_DIR;
+const std::filesystem::path kSource = SOURCE_ROOT;
 const std::u16string kSettingsKey = u"\\Software\\QorHost\\" QORHOST_SHORT_VERSION_U16;
 
 bool Contains(const std::string& text, const std::string& part) {
