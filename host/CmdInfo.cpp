@@ -1,6 +1,7 @@
-// qorhost info: the plug-ins that the library offers.
+// qorhost info: the plug-ins that the library offers, and the ANSI code page of billing files.
 #include <cstdio>
 
+#include "CodePage.h"
 #include "Commands.h"
 #include "HostText.h"
 #include "PluginLibrary.h"
@@ -19,6 +20,8 @@ int RunInfo(const Options& options) {
 int ListPlugins(const PluginLibrary& library) {
   std::printf("library: %s\n", library.Path().c_str());
   std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
+  std::printf("code page: %d, from %s\n", rtl::AnsiCodePage::System().Number(),
+              ToUtf8(rtl::AnsiCodePage::SystemSource()).c_str());
   for (int32_t id : library.Ids()) {
     const PluginPtr plugin = library.Create(id);
     if (!plugin) {
@@ -36,10 +39,11 @@ int ListPlugins(const PluginLibrary& library) {
   return 0;
 }
 
-const CommandRegistration kInfo({.name = "info",
-                                 .summary = "lists the plug-ins that the library offers",
-                                 .options = {LibraryOption()},
-                                 .run = RunInfo});
+const CommandRegistration kInfo(
+    {.name = "info",
+     .summary = "lists the plug-ins that the library offers and its code page",
+     .options = {LibraryOption()},
+     .run = RunInfo});
 
 }  // namespace
 
