@@ -82,6 +82,18 @@ const AnsiCodePage* AnsiCodePage::Get(int codePage) {
   return &AllCodePages()[static_cast<size_t>(codePage - kFirstCodePage)];
 }
 
+// Found by asking Get, so that the list follows whatever pages it knows.
+const std::vector<int>& AnsiCodePage::SupportedNumbers() {
+  static const std::vector<int> numbers = [] {
+    std::vector<int> found;
+    for (int number = 1; number <= 65535; ++number) {
+      if (Get(number) != nullptr) found.push_back(number);
+    }
+    return found;
+  }();
+  return numbers;
+}
+
 bool AnsiCodePage::SetSystem(int codePage) {
   const AnsiCodePage* page = Get(codePage);
   if (page == nullptr) return false;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "String.h"
 
@@ -19,6 +20,8 @@ class AnsiCodePage {
   static const AnsiCodePage* Get(int codePage);
   // Makes `codePage` the system code page (tests); false when unknown.
   static bool SetSystem(int codePage);
+  // The numbers of every code page that Get knows, ascending.
+  static const std::vector<int>& SupportedNumbers();
 
   int Number() const { return number_; }
   // Bytes that the code page leaves undefined decode as the platform does (to the C1 control
