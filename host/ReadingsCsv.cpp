@@ -117,13 +117,14 @@ ReadingsFile ParseReadingsCsv(std::string_view text) {
     if (Trimmed(line).empty()) continue;
 
     const auto fields = SplitCsvLine(line);
-    if (!fields) {
+    if (!fields && headerSeen) {
       file.problems.push_back({lineNumber, "a quoted field is not closed"});
       continue;
     }
     if (!headerSeen) {
+      // The first line that is not blank is the header, or the file is not a readings file.
       headerSeen = true;
-      if (fields->size() != 3 || !EqualsIgnoringCase((*fields)[0], "SITE") ||
+      if (!fields || fields->size() != 3 || !EqualsIgnoringCase((*fields)[0], "SITE") ||
           !EqualsIgnoringCase((*fields)[1], "VALF") ||
           !EqualsIgnoringCase((*fields)[2], "DT_RDT_DATE")) {
         file.problems.push_back({lineNumber, "the header must be SITE,VALF,DT_RDT_DATE"});
