@@ -53,8 +53,12 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
   return fields;
 }
 
+// Exactly `digits` decimal digits, no sign.
 bool ParseNumber(std::string_view text, int digits, int& value) {
-  if (text.size() != static_cast<size_t>(digits)) return false;
+  if (text.size() != static_cast<size_t>(digits) || text.empty() || text[0] < '0' ||
+      text[0] > '9') {
+    return false;
+  }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
 }

@@ -39,6 +39,9 @@ TEST(ReadingsCsvTest, NamesEveryBadRowByItsLine) {
       {"A,1,2023-02-29", "'2023-02-29' is not a date (YYYY-MM-DD)"},
       {"A,1,04.03.2024", "'04.03.2024' is not a date (YYYY-MM-DD)"},
       {"A,1,2024-03-04 24:00", "'2024-03-04 24:00' is not a date (YYYY-MM-DD)"},
+      // Found by fuzzing: signed hours and minutes passed as times of day.
+      {"A,1,2024-02-29T-7:05", "'2024-02-29T-7:05' is not a date (YYYY-MM-DD)"},
+      {"A,1,2024-03-04 07:-5", "'2024-03-04 07:-5' is not a date (YYYY-MM-DD)"},
       {"\"A,1,2024-03-04", "a quoted field is not closed"},
   };
   for (const Case& c : cases) {
