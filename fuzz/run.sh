@@ -71,7 +71,7 @@ run_target() {
   else
     result[$name]=${result[$name]:-ok}
   fi
-  printf '%-14s %12s executions  cov %6s  ft %7s  corpus %6s  %s\n' "fuzz_$name" \
+  printf '%-19s %12s executions  cov %6s  ft %7s  corpus %6s  %s\n' "fuzz_$name" \
     "${executions[$name]}" "${coverage[$name]:-?}" "${features[$name]:-?}" "${corpus[$name]:-?}" \
     "${result[$name]}"
 }
@@ -94,7 +94,7 @@ fi
 echo "== summary"
 failed=()
 for name in "${names[@]}"; do
-  printf '%-14s %12s executions  cov %6s  ft %7s  %s\n' "fuzz_$name" "${executions[$name]}" \
+  printf '%-19s %12s executions  cov %6s  ft %7s  %s\n' "fuzz_$name" "${executions[$name]}" \
     "${coverage[$name]:-?}" "${features[$name]:-?}" "${result[$name]}"
   [[ ${result[$name]} == ok ]] || failed+=("$name")
 done
