@@ -29,7 +29,7 @@ void CheckStable(const rtl::AnsiCodePage& page, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::vector<int>& numbers = rtl::AnsiCodePage::SupportedNumbers();
+  const std::vector<int>& numbers = rtl::SupportedCodePages();
   Require(!numbers.empty());
   const rtl::AnsiCodePage* page = rtl::AnsiCodePage::Get(numbers[data[0] % numbers.size()]);
   Require(page != nullptr);

@@ -8,6 +8,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -49,17 +50,14 @@ enum FieldIndex {
   fPrevious
 };
 
-// A character as the billing file carries it.
-char16_t Carried(const rtl::AnsiCodePage& page, char16_t c) {
-  if (c == u'\r' || c == u'\n') return u' ';
-  const rtl::String back = page.Decode(page.Encode(rtl::StringView(&c, 1)));
-  return back.size() == 1 ? back[0] : u'?';
-}
-
+// A piece of a line as the billing file carries it, trimmed as the import trims a column: a line
+// break as a blank, each character as the code page holds it (a piece is encoded as a whole, so
+// that a pair of surrogates stays one character where the page holds it).
 rtl::String CarriedText(const rtl::AnsiCodePage& page, rtl::StringView text) {
-  rtl::String out;
-  for (char16_t c : text) out += Carried(page, c);
-  return rtl::Trim(out);
+  rtl::String piece(text);
+  std::replace_if(
+      piece.begin(), piece.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+  return rtl::Trim(page.Decode(page.Encode(piece)));
 }
 
 rtl::String LeftColumn(const rtl::AnsiCodePage& page, rtl::StringView text, size_t width) {
@@ -147,7 +145,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  const std::vector<int>& codePages = rtl::AnsiCodePage::SupportedNumbers();
+  const std::vector<int>& codePages = rtl::SupportedCodePages();
   Require(rtl::AnsiCodePage::SetSystem(
       codePages[input.ConsumeIntegralInRange<size_t>(0, codePages.size() - 1)]));
   const rtl::AnsiCodePage& page = rtl::AnsiCodePage::System();
