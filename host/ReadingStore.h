@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,9 +38,13 @@ struct StoredReading {
 class ReadingStore {
  public:
   virtual ~ReadingStore() = default;
+  // Told the number of readings looked at so far, after each.
+  using Progress = std::function<void(int64_t done)>;
+
   // Stores every reading in one transaction, or none of them: a reading of a site that is not
   // stored is a problem, and any problem leaves the store as it was. Answers the problems.
-  virtual std::vector<ReadingProblem> Import(const std::vector<Reading>& readings) = 0;
+  virtual std::vector<ReadingProblem> Import(const std::vector<Reading>& readings,
+                                             const Progress& progress = {}) = 0;
   // The stored readings by site and date; at most `limit` when given.
   virtual std::vector<StoredReading> List(std::optional<int64_t> limit) = 0;
   virtual int64_t Count() = 0;

@@ -21,10 +21,13 @@ class FileReadingStore : public ReadingStore {
  public:
   explicit FileReadingStore(Database& database) : database_(database) {}
 
-  std::vector<ReadingProblem> Import(const std::vector<Reading>& readings) override {
+  std::vector<ReadingProblem> Import(const std::vector<Reading>& readings,
+                                     const Progress& progress) override {
     Tables tables = database_.Data();
     std::vector<ReadingProblem> problems;
+    int64_t done = 0;
     for (const Reading& reading : readings) {
+      if (progress) progress(done++);
       const int64_t siteId = SiteIdOf(tables, reading.site);
       if (siteId == 0) {
         problems.push_back({reading.line, "unknown site '" + reading.site + "'"});

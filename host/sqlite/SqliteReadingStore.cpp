@@ -10,13 +10,16 @@ class SqliteReadingStore : public ReadingStore {
  public:
   explicit SqliteReadingStore(Database& database) : database_(database) {}
 
-  std::vector<ReadingProblem> Import(const std::vector<Reading>& readings) override {
+  std::vector<ReadingProblem> Import(const std::vector<Reading>& readings,
+                                     const Progress& progress) override {
     Transaction transaction(database_);
     Statement findSite = database_.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?");
     Statement insert =
         database_.Prepare("INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)");
     std::vector<ReadingProblem> problems;
+    int64_t done = 0;
     for (const Reading& reading : readings) {
+      if (progress) progress(done++);
       findSite.BindText(1, reading.site);
       const bool known = findSite.Step() && !findSite.IsNull(0);
       const int64_t siteId = known ? findSite.ColumnInt(0) : 0;
