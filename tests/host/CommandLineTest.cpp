@@ -103,13 +103,39 @@ TEST_F(CommandLineTest, EveryFormGivesItsExitCodeAndText) {
   }
 }
 
-TEST_F(CommandLineTest, HelpFitsOneScreen) {
+// The names listed under "commands:" or "actions:" of a help page.
+std::vector<std::string> ListedNames(const std::string& page, const std::string& heading) {
+  std::vector<std::string> names;
+  std::istringstream lines(page.substr(page.find(heading + "\n") + heading.size() + 1));
+  for (std::string line; std::getline(lines, line) && line.rfind("  ", 0) == 0;)
+    names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  return names;
+}
+
+TEST_F(CommandLineTest, HelpFitsOneScreenAndEveryCommandHasAnExample) {
   const ChildResult help = Qorhost({"--help"});
   ASSERT_EQ(help.exitCode, 0);
   std::istringstream lines(help.out);
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_LE(count, 24);
+
+  const std::vector<std::string> commands = ListedNames(help.out, "commands:");
+  EXPECT_GE(commands.size(), 12u) << help.out;
+  for (const std::string& command : commands) {
+    const ChildResult page = Qorhost({"help", command});
+    ASSERT_EQ(page.exitCode, 0) << command << page.err;
+    if (!Contains(page.out, "actions:")) {
+      EXPECT_TRUE(Contains(page.out, "example:\n  qorhost ")) << page.out;
+      continue;
+    }
+    for (const std::string& action : ListedNames(page.out, "actions:")) {
+      const ChildResult actionPage = Qorhost({command, action, "--help"});
+      EXPECT_EQ(actionPage.exitCode, 0) << command << " " << action;
+      EXPECT_TRUE(Contains(actionPage.out, "example:\n  qorhost " + command + " " + action))
+          << actionPage.out;
+    }
+  }
 }
 
 TEST_F(CommandLineTest, AFullStandardOutputIsAWriteError) {
