@@ -2,6 +2,7 @@
 // versions everywhere, a hint for a mistyped name, a non-zero exit for every failure.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,30 @@ TEST_F(CommandLineTest, AFullStandardOutputIsAWriteError) {
       Env());
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_TRUE(Contains(result.err, "qorhost: write error")) << result.err;
+}
+
+// On a terminal (here a pseudo-terminal of 50 columns) the readings import draws its progress
+// as wide as the terminal, whatever COLUMNS says.
+TEST_F(CommandLineTest, ProgressOnATerminalTakesTheTerminalsWidth) {
+  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
+  const std::string command =
+      "stty cols 50 rows 20; exec \"$0\" --db \"$1\" readings import \"$2\"";
+  const ChildResult result =
+      RunChild("/usr/bin/script",
+               {"-qec",
+                "sh -c '" + command + "' " + QORHOST_PATH + " " + Database().string() + " " +
+                    Sample("readings.csv").string(),
+                "/dev/null"},
+               [&] {
+                 Environment environment = Env();
+                 environment["COLUMNS"] = "200";
+                 return environment;
+               }());
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  const size_t bar = result.out.find("\r[");
+  ASSERT_NE(bar, std::string::npos) << result.out;
+  const size_t end = result.out.find_first_of("\r\n", bar + 1);
+  EXPECT_EQ(end - bar - 1, 49u) << result.out;
 }
 
 }  // namespace
