@@ -23,7 +23,10 @@ PluginTexts TextsOf(TPlugin& plugin) {
 
 void PrintJson(PluginLibrary& library) {
   JsonLinesWriter out(stdout);
-  out.Write(JsonObject().Add("type", "library").Add("path", library.Path()));
+  out.Write(JsonObject()
+                .Add("type", "library")
+                .Add("path", library.Path())
+                .Add("contract", QOR_PLUGIN_CONTRACT_VERSION));
   for (int32_t id : library.Ids()) {
     JsonObject object;
     object.Add("type", "plugin").Add("id", id);
@@ -49,6 +52,7 @@ int RunInfo(const Options& options) {
     return 0;
   }
   std::printf("library: %s\n", library->Path().c_str());
+  std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
   for (int32_t id : library->Ids()) {
     const PluginPtr plugin = library->Create(id);
     if (!plugin) {

@@ -13,6 +13,8 @@ scripts/check-format.sh
 echo "== normal build"
 scripts/build.sh build/normal
 ctest --test-dir build/normal --output-on-failure -j2
+echo "== the .deb package"
+scripts/check-packages.sh build/normal
 
 echo "== sanitizer build (ASan + UBSan)"
 scripts/build.sh build/sanitize -DLHARBEL_SANITIZE=ON

@@ -11,7 +11,7 @@
 namespace hosttest {
 namespace {
 
-const std::filesystem::path kSource = std::filesystem::path(SOURCE_DIR);
+const std::filesystem::path kSource = std::filesystem::path(SOURCE_ROOT);
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -17,7 +17,7 @@
 namespace hosttest {
 namespace {
 
-const std::filesystem::path kSamples = std::filesystem::path(SOURCE_DIR) / "samples";
+const std::filesystem::path kSamples = std::filesystem::path(SOURCE_ROOT) / "samples";
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

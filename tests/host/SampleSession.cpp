@@ -7,7 +7,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 std::filesystem::path SampleSession::Sample(const std::string& name) {
-  return std::filesystem::path(SOURCE_DIR) / "samples" / name;
+  return std::filesystem::path(SOURCE_ROOT) / "samples" / name;
 }
 
 void SampleSession::SetUp() {
