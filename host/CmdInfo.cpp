@@ -1,6 +1,7 @@
-// qorhost info: the plug-ins that the library offers.
+// qorhost info: the plug-ins that the library offers, and the ANSI code page of billing files.
 #include <cstdio>
 
+#include "CodePage.h"
 #include "Commands.h"
 #include "HostText.h"
 #include "JsonLines.h"
@@ -26,7 +27,9 @@ void PrintJson(PluginLibrary& library) {
   out.Write(JsonObject()
                 .Add("type", "library")
                 .Add("path", library.Path())
-                .Add("contract", QOR_PLUGIN_CONTRACT_VERSION));
+                .Add("contract", QOR_PLUGIN_CONTRACT_VERSION)
+                .Add("code_page", rtl::AnsiCodePage::System().Number())
+                .Add("code_page_source", ToUtf8(rtl::AnsiCodePage::SystemSource())));
   for (int32_t id : library.Ids()) {
     JsonObject object;
     object.Add("type", "plugin").Add("id", id);
@@ -53,6 +56,8 @@ int RunInfo(const Options& options) {
   }
   std::printf("library: %s\n", library->Path().c_str());
   std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
+  std::printf("code page: %d, from %s\n", rtl::AnsiCodePage::System().Number(),
+              ToUtf8(rtl::AnsiCodePage::SystemSource()).c_str());
   for (int32_t id : library->Ids()) {
     const PluginPtr plugin = library->Create(id);
     if (!plugin) {
@@ -68,10 +73,11 @@ int RunInfo(const Options& options) {
   return 0;
 }
 
-const CommandRegistration kInfo({.name = "info",
-                                 .summary = "lists the plug-ins that the library offers",
-                                 .example = "qorhost info\nqorhost info --json",
-                                 .run = RunInfo});
+const CommandRegistration kInfo(
+    {.name = "info",
+     .summary = "lists the plug-ins that the library offers and its code page",
+     .example = "qorhost info\nqorhost info --json",
+     .run = RunInfo});
 
 }  // namespace
 

@@ -18,7 +18,9 @@ test_packages=(clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev l
   xvfb imagemagick x11-apps fonts-wine
   # The SDK's checks: its pkg-config file, the .deb's dependencies (dpkg-shlibdeps), the .zip's
   # contents list.
-  pkgconf dpkg-dev unzip)
+  pkgconf dpkg-dev unzip
+  # The locales in which Wine runs the Windows build under each ANSI code page.
+  locales)
 
 case "$set_of" in
   main) packages=("${main_packages[@]}") ;;
@@ -41,3 +43,5 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+"$(dirname "$0")/generate-locales.sh"
