@@ -136,24 +136,25 @@ void PassSkin(const Options& options, ExportSession& session) {
 // prints the set as the description holds it.
 int RunEditWindow(const Options& options) {
   ExportSession session(options, options.Positional()[0]);
-  PassSkin(options, session);
-  int closedWindows = 0;
-  session.plugin().SetOnEditorClosed({[](void* count, TPlugin*) {
-                                        ++*static_cast<int*>(count);
-                                        EndWindowMessageLoop();
-                                      },
-                                      &closedWindows});
-  try {
-    session.plugin().CreateEditor();
-  } catch (const std::exception& error) {
-    // The error's code lives in the library, which the session unloads on the way out.
-    throw std::runtime_error(std::string("cannot open the editor window: ") + error.what());
-  }
-  RunWindowMessageLoop();
-  PrintDescription(session.desc().Record());
-  session.library().close();
-  std::printf("Editor windows closed: %d\n", closedWindows);
-  return 0;
+  return session.Run([&] {
+    PassSkin(options, session);
+    int closedWindows = 0;
+    session.plugin().SetOnEditorClosed({[](void* count, TPlugin*) {
+                                          ++*static_cast<int*>(count);
+                                          EndWindowMessageLoop();
+                                        },
+                                        &closedWindows});
+    try {
+      session.plugin().CreateEditor();
+    } catch (const std::exception& error) {
+      throw std::runtime_error(std::string("cannot open the editor window: ") + error.what());
+    }
+    RunWindowMessageLoop();
+    PrintDescription(session.desc().Record());
+    session.library().close();
+    std::printf("Editor windows closed: %d\n", closedWindows);
+    return 0;
+  });
 }
 #endif
 
@@ -180,12 +181,7 @@ int RunEdit(const Options& options) {
       {[](void* count, TPlugin*) { ++*static_cast<int*>(count); }, &closedWindows});
   if (!options.Json()) std::printf("Window:\n");
   std::fflush(stdout);
-  try {
-    session.plugin().CreateEditor();
-  } catch (const std::exception& error) {
-    // The error's code lives in the library, which the session unloads on the way out.
-    throw std::runtime_error(error.what());
-  }
+  session.Run([&] { session.plugin().CreateEditor(); });
   const ExportSetRecord set = session.desc().Record();
   session.library().close();
   std::string lastError;

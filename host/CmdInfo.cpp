@@ -22,7 +22,7 @@ PluginTexts TextsOf(TPlugin& plugin) {
           AnsweredText([&](QorBStr* r) { plugin.GetDescription(r); })};
 }
 
-void PrintJson(PluginLibrary& library) {
+void PrintJson(const PluginLibrary& library) {
   JsonLinesWriter out(stdout);
   out.Write(JsonObject()
                 .Add("type", "library")
@@ -47,19 +47,25 @@ void PrintJson(PluginLibrary& library) {
   }
 }
 
+int ListPlugins(const PluginLibrary& library);
+
 int RunInfo(const Options& options) {
   if (!options.Positional().empty()) throw UsageError("takes no arguments");
   const auto library = PluginLibrary::Load(LibraryPath(options));
-  if (options.Json()) {
+  return library->Run([&] {
+    if (!options.Json()) return ListPlugins(*library);
     PrintJson(*library);
     return 0;
-  }
-  std::printf("library: %s\n", library->Path().c_str());
+  });
+}
+
+int ListPlugins(const PluginLibrary& library) {
+  std::printf("library: %s\n", library.Path().c_str());
   std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
   std::printf("code page: %d, from %s\n", rtl::AnsiCodePage::System().Number(),
               ToUtf8(rtl::AnsiCodePage::SystemSource()).c_str());
-  for (int32_t id : library->Ids()) {
-    const PluginPtr plugin = library->Create(id);
+  for (int32_t id : library.Ids()) {
+    const PluginPtr plugin = library.Create(id);
     if (!plugin) {
       std::printf("\n%d  (the library creates no object for this id)\n", id);
       continue;

@@ -138,14 +138,11 @@ bool RunEditor(const Options& options) {
     });
   }
   const bool fileExisted = BillingFileExists(session.desc().Record());
-  try {
+  session.Run([&] {
     session.plugin().CreateEditor();
-  } catch (const std::exception& error) {
-    // The error's code lives in the library, which the session unloads on the way out.
-    throw std::runtime_error(error.what());
-  }
-  if (progress) progress->Finish();
-  session.library().close();
+    if (progress) progress->Finish();
+    session.library().close();
+  });
   return fileExisted;
 }
 

@@ -28,6 +28,7 @@ const OptionSpec kTo{"to", "DATE", "last day of a custom range (YYYY-MM-DD)"};
 const OptionSpec kOutputFolder{"output-folder", "DIR",
                                "write the file there and leave the folder's file untouched"};
 const OptionSpec kDescription{"description", "TEXT", "what the set is for"};
+const OptionSpec kMakeFolders{"mkdir", "", "create the folder and the output folder when missing"};
 
 void SetText(QorVariant& variant, const std::string& utf8) {
   const std::u16string text = FromUtf8(utf8);
@@ -49,6 +50,18 @@ struct Value {
 std::string AbsoluteFolder(const std::string& folder) {
   const std::u8string text = std::filesystem::absolute(folder).u8string();
   return std::string(text.begin(), text.end());
+}
+
+// The set's folders must exist when it is exported; --mkdir creates them now.
+void RequireFolder(const std::string& folder, bool create) {
+  if (std::filesystem::is_directory(folder)) return;
+  if (!create)
+    throw std::runtime_error("the folder " + folder +
+                             " does not exist; --mkdir creates it with the set");
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw std::runtime_error("Cannot create folder \"" + folder + "\": " + error.message());
 }
 
 double DateOption(const Options& options, const OptionSpec& option) {
@@ -78,8 +91,10 @@ int CreateSet(const Options& options, const std::string& name) {
   HostExportDesc desc(*database, *store, fresh);
 
   const auto library = PluginLibrary::Load(LibraryPath(options));
-  const PluginPtr object = library->Create(kExportPluginId);
-  PluginOfId<TPluginExport>(object, kExportPluginId)->SetExportDesc(&desc);
+  library->Run([&] {
+    const PluginPtr object = library->Create(kExportPluginId);
+    PluginOfId<TPluginExport>(object, kExportPluginId)->SetExportDesc(&desc);
+  });
 
   if (options.Has(kFolder.name)) {
     const Value folder(AbsoluteFolder(options.Value(kFolder.name)));
@@ -87,6 +102,10 @@ int CreateSet(const Options& options, const std::string& name) {
   } else if (!desc.Record().folder) {
     throw UsageError("give the billing file's folder with --folder");
   }
+  const bool makeFolders = options.Has(kMakeFolders.name);
+  RequireFolder(*desc.Record().folder, makeFolders);
+  if (options.Has(kOutputFolder.name))
+    RequireFolder(AbsoluteFolder(options.Value(kOutputFolder.name)), makeFolders);
   const Value file(options.Value(kFile.name));
   desc.SetFileName(&file.variant);
   if (options.Has(kDescription.name)) {
@@ -172,7 +191,7 @@ JsonObject SetObject(const ExportSetRecord& set) {
 }
 
 int ListSets(const Options& options) {
-  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::vector<ExportSetRecord> sets = MakeExportSetStore(*database)->List();
   if (options.Json()) {
     JsonLinesWriter out(stdout);
@@ -195,7 +214,7 @@ int ListSets(const Options& options) {
 }
 
 int ShowSet(const Options& options, const std::string& name) {
-  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const ExportSetRecord set = FindExportSet(*MakeExportSetStore(*database), name);
   if (options.Json()) {
     JsonObject object = SetObject(set);
@@ -220,7 +239,7 @@ int ShowSet(const Options& options, const std::string& name) {
 }
 
 int DeleteSet(const Options& options, const std::string& name) {
-  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);
   HostExportDesc desc(*database, *store, FindExportSet(*store, name));
   desc.Delete();
@@ -249,7 +268,8 @@ const CommandRegistration kSets(
      .summary = "creates, lists, shows and deletes export sets",
      .actions = {{.name = "create",
                   .summary = "makes an export set, completed by the export plug-in",
-                  .options = {kFolder, kFile, kRange, kFrom, kTo, kOutputFolder, kDescription},
+                  .options = {kFolder, kFile, kRange, kFrom, kTo, kOutputFolder, kDescription,
+                              kMakeFolders},
                   .arguments = "NAME",
                   .example = "qorhost sets create Meters --folder out --file billing.txt\n"
                              "qorhost sets create March --file march.txt --from 2024-03-01 "
