@@ -5,14 +5,19 @@
 // Windows, given no steps, the editor is a real window that the user works in until closing it.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "Commands.h"
 #include "Environment.h"
 #include "ExportSession.h"
 #include "HostDatabase.h"
 #include "HostText.h"
+#include "JsonLines.h"
+#include "ScriptFiles.h"
+#include "TempFolder.h"
 #include "TimeRange.h"
 #include "WindowMessageLoop.h"
 
@@ -31,17 +36,68 @@ const OptionSpec kSkin{"skin", "NAME",
                        "the skin to pass on before the window opens (Office2007Blue, "
                        "Office2007Black, Office2007Silver, Office2007Green)"};
 
+// A value in double quotes, so that the script takes it verbatim, blanks and line breaks
+// included.
+std::string Quoted(const std::string& value) {
+  std::string quoted = "\"";
+  for (char c : value) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
 // The steps of the command line as the forms layer's script backend reads them.
 std::string ScriptOf(const Options& options) {
   std::string script;
   for (const auto& [name, value] : options.InOrder()) {
-    if (name == kSet.name || name == kClick.name || name == kKey.name) {
+    if (name == kSet.name) {
+      const size_t equals = value.find('=');
+      if (equals == std::string::npos) throw UsageError("--set takes COMPONENT=VALUE");
+      script += "set " + value.substr(0, equals) + "=" + Quoted(value.substr(equals + 1)) + "\n";
+    } else if (name == kClick.name || name == kKey.name) {
       script += name + " " + value + "\n";
     } else if (name == kClose.name) {
       script += "close\n";
     }
   }
   return script;
+}
+
+std::string Utf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+void PrintDescriptionJson(const ExportSetRecord& set, int closedWindows) {
+  JsonLinesWriter out(stdout);
+  JsonObject object;
+  object.Add("type", "set").Add("name", set.name);
+  for (const auto& [key, text] :
+       {std::pair{"description", set.description}, {"folder", set.folder}, {"file", set.fileName}})
+    if (text)
+      object.Add(key, *text);
+    else
+      object.AddNull(key);
+  const int code = set.timeRange ? static_cast<int>(*set.timeRange & 0xFF) : trUpToDate;
+  object.Add("range", NameOfTimeRange(code));
+  for (const auto& [key, day] : {std::pair{"from", set.dateFrom}, {"to", set.dateTo}})
+    if (day)
+      object.Add(key, IsoDate(*day));
+    else
+      object.AddNull(key);
+  out.Write(object);
+  out.Write(JsonObject().Add("type", "result").Add("closed_windows", closedWindows));
 }
 
 std::string TextOrNone(const std::optional<std::string>& text) {
@@ -111,29 +167,47 @@ int RunEdit(const Options& options) {
 #ifdef _WIN32
   if (ScriptOf(options).empty()) return RunEditWindow(options);
 #endif
-  SetEnvironmentVariable("LHARBEL_FORMS_SCRIPT", ScriptOf(options));
+  // The message boxes are listed in a file too: an error box fails the command.
+  const TempFolder folder;
+  const std::filesystem::path boxesFile = folder.Path() / "boxes.txt";
+  SetEnvironmentVariable("LHARBEL_FORMS_SCRIPT", std::string(options.Json() ? "quiet\n" : "") +
+                                                     "save-boxes " + Utf8Path(boxesFile) + "\n" +
+                                                     ScriptOf(options));
 
   ExportSession session(options, options.Positional()[0]);
-  return session.Run([&] {
-    PassSkin(options, session);
-    int closedWindows = 0;
-    session.plugin().SetOnEditorClosed(
-        {[](void* count, TPlugin*) { ++*static_cast<int*>(count); }, &closedWindows});
-    std::printf("Window:\n");
-    std::fflush(stdout);
-    session.plugin().CreateEditor();
-    PrintDescription(session.desc().Record());
-    session.library().close();
-    std::printf("Editor windows closed: %d\n", closedWindows);
+  PassSkin(options, session);
+  int closedWindows = 0;
+  session.plugin().SetOnEditorClosed(
+      {[](void* count, TPlugin*) { ++*static_cast<int*>(count); }, &closedWindows});
+  if (!options.Json()) std::printf("Window:\n");
+  std::fflush(stdout);
+  session.Run([&] { session.plugin().CreateEditor(); });
+  const ExportSetRecord set = session.desc().Record();
+  session.library().close();
+  std::string lastError;
+  for (const SavedBox& box : ReadSavedBoxes(boxesFile)) {
+    if (box.kind == "Error") lastError = box.text;
+    if (options.Json())
+      JsonLinesWriter(stdout).Write(
+          JsonObject().Add("type", "message_box").Add("kind", box.kind).Add("text", box.text));
+  }
+  if (options.Json()) {
+    PrintDescriptionJson(set, closedWindows);
+    if (!lastError.empty()) throw std::runtime_error(lastError);
     return 0;
-  });
+  }
+  PrintDescription(set);
+  std::printf("Editor windows closed: %d\n", closedWindows);
+  // The error box has shown its text on standard error already.
+  return lastError.empty() ? 0 : 1;
 }
 
 const CommandRegistration kEdit(
     {.name = "edit",
-     .summary = "opens the export-set editor for an export set (headless: plays the given steps)",
-     .options = {LibraryOption(), DatabaseOption(), kSet, kClick, kKey, kClose, kYes, kNo, kSkin},
+     .summary = "opens the export-set editor (headless: plays the steps given)",
+     .options = {kSet, kClick, kKey, kClose, kYes, kNo, kSkin},
      .arguments = "NAME",
+     .example = "qorhost edit Meters --set \"cxTextEditName=Meters North\" --key Ctrl+S",
      .run = RunEdit});
 
 }  // namespace

@@ -2,8 +2,10 @@
 // library's export plug-in, as the meter-reading application does, and with --verify checks the
 // written file.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Commands.h"
@@ -14,6 +16,7 @@
 #include "HostDatabase.h"
 #include "HostText.h"
 #include "HostVariant.h"
+#include "Progress.h"
 
 namespace qorhost {
 
@@ -85,10 +88,12 @@ int RunExport(const Options& options) {
 
     RegisterCallbacks(session.plugin(), *report);
     const auto started = std::chrono::steady_clock::now();
+    const bool answered = options.Has(kYes.name) || options.Has(kNo.name);
     try {
       session.plugin().Execute();
     } catch (const std::exception& error) {
       report->Error(error.what());
+      if (previousExists && !answered) std::fprintf(stderr, "%s\n", kOverwriteHint);
       return 1;
     }
     ExportSummary summary;
@@ -101,12 +106,28 @@ int RunExport(const Options& options) {
     if (summary.error.empty() && previousExists && summary.lines > 0)
       summary.backup = BackupName(summary.outputFile);
     report->Result(summary);
-    if (!summary.error.empty()) return 1;
+    if (!summary.error.empty()) {
+      if (previousExists && !answered) std::fprintf(stderr, "%s\n", kOverwriteHint);
+      if (options.Json()) throw std::runtime_error(summary.error);
+      return 1;
+    }
 
     if (options.Has(kVerify.name) && !summary.outputFile.empty()) {
-      const VerifyResult result = VerifyBillingFile(
-          summary.outputFile, summary.lines, *session.desc().GetDataSet(), session.library());
+      std::optional<ProgressDisplay> progress;
+      if (ProgressShown() && !options.Json())
+        progress.emplace(stderr, summary.lines, TerminalWidth());
+      const VerifyResult result =
+          VerifyBillingFile(summary.outputFile, summary.lines, *session.desc().GetDataSet(),
+                            session.library(), [&](int64_t line, int64_t) {
+                              if (progress) progress->Update(line, "Checking the written file");
+                            });
+      if (progress) {
+        progress->Update(summary.lines, "Checking the written file");
+        progress->Finish();
+      }
       report->Verified(result);
+      if (!result.Passed() && options.Json())
+        throw std::runtime_error("the written file failed its check");
       if (!result.Passed()) return 1;
     }
     return 0;
@@ -116,8 +137,9 @@ int RunExport(const Options& options) {
 const CommandRegistration kExport(
     {.name = "export",
      .summary = "exports the readings of an export set into its billing file",
-     .options = {LibraryOption(), DatabaseOption(), JsonOption(), kYes, kNo, kVerify},
+     .options = {kYes, kNo, kVerify},
      .arguments = "NAME",
+     .example = "qorhost export Meters --verify\nqorhost export Meters --yes --json",
      .run = RunExport});
 
 }  // namespace

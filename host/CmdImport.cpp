@@ -242,8 +242,8 @@ int ImportWith(const PluginLibrary& library, const Options& options, const std::
 const CommandRegistration kImport(
     {.name = "import",
      .summary = "imports the meter sites of a billing file into the database",
-     .options = {LibraryOption(), DatabaseOption(), JsonOption()},
      .arguments = "FILE",
+     .example = "qorhost import samples/sites.txt\nqorhost --db demo.db import --json sites.txt",
      .run = RunImport});
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -20,7 +22,10 @@
 #include "JsonLines.h"
 #include "Progress.h"
 #include "ScriptFiles.h"
+#include "String.h"
+#include "SysUtils.h"
 #include "TempFolder.h"
+#include "TimeRange.h"
 
 namespace qorhost {
 
@@ -70,12 +75,34 @@ void PrintTable(const Row& headings, const std::vector<Row>& rows) {
   std::printf("%zu records\n", rows.size());
 }
 
+// A value of the grid as JSON: the readings and the consumption as numbers, the date (in the
+// locale's short form on the grid) in ISO 8601, null for an empty cell of either.
+void AddValue(JsonObject& record, const std::string& heading, const std::string& text) {
+  static const char* const kNumbers[] = {"ADC_VALF", "SBH_VALF", "VALF", "CONSUMPTION"};
+  const bool number =
+      std::find(std::begin(kNumbers), std::end(kNumbers), heading) != std::end(kNumbers);
+  const bool date = heading == "DT_RDT_DATE";
+  if ((number || date) && text.empty()) {
+    record.AddNull(heading);
+    return;
+  }
+  const rtl::String value = rtl::Utf8ToString(text);
+  double parsed = 0;
+  if (number && rtl::TryStrToFloat(value, parsed)) {
+    record.Add(heading, parsed);
+  } else if (rtl::TDateTime day; date && rtl::TryStrToDate(value, day)) {
+    record.Add(heading, IsoDate(day));
+  } else {
+    record.Add(heading, text);
+  }
+}
+
 void PrintJson(const Row& headings, const std::vector<Row>& rows,
                const std::vector<std::string>& errors) {
   JsonLinesWriter json(stdout);
   for (const Row& row : rows) {
     JsonObject record;
-    for (size_t i = 0; i < row.size(); ++i) record.Add(headings[i], row[i]);
+    for (size_t i = 0; i < row.size(); ++i) AddValue(record, headings[i], row[i]);
     json.Write(JsonObject().Add("type", "row").Add("values", record));
   }
   JsonObject result;
@@ -92,14 +119,31 @@ std::string Utf8Path(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// Whether the set's folder holds a file of the set's file name, which the preview asks about.
+bool BillingFileExists(const ExportSetRecord& set) {
+  const std::filesystem::path name = set.fileName.value_or("");
+  return !set.folder.value_or("").empty() &&
+         std::filesystem::is_regular_file(std::filesystem::path(*set.folder) / name.filename());
+}
+
 // Opens the editor on the set, which plays the script, and closes it as the application does
-// when it ends.
-void RunEditor(const Options& options) {
+// when it ends. Answers whether the billing file existed.
+bool RunEditor(const Options& options) {
   ExportSession session(options, options.Positional()[0]);
+  std::optional<ProgressDisplay> progress;
+  if (ProgressShown() && !options.Json()) {
+    session.desc().ObserveRecords([&progress](int32_t recNo, int32_t count) {
+      if (!progress) progress.emplace(stderr, count, TerminalWidth());
+      progress->Update(recNo);
+    });
+  }
+  const bool fileExisted = BillingFileExists(session.desc().Record());
   session.Run([&] {
     session.plugin().CreateEditor();
+    if (progress) progress->Finish();
     session.library().close();
   });
+  return fileExisted;
 }
 
 int RunPreview(const Options& options) {
@@ -118,18 +162,11 @@ int RunPreview(const Options& options) {
   if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
   if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
 
-  SavedGrid grid;
+  const bool fileExisted = RunEditor(options);
+  const SavedGrid grid = ReadSavedGrid(gridFile);
   std::vector<std::string> errors;
-  try {
-    RunEditor(options);
-    grid = ReadSavedGrid(gridFile);
-    for (const SavedBox& box : ReadSavedBoxes(boxesFile))
-      if (box.kind == "Error") errors.push_back(box.text);
-  } catch (const std::exception& error) {
-    if (json)
-      JsonLinesWriter(stdout).Write(JsonObject().Add("type", "error").Add("error", error.what()));
-    throw;
-  }
+  for (const SavedBox& box : ReadSavedBoxes(boxesFile))
+    if (box.kind == "Error") errors.push_back(box.text);
 
   Row headings;
   for (const std::string& caption : grid.captions) headings.push_back(HeadingOf(caption));
@@ -137,14 +174,18 @@ int RunPreview(const Options& options) {
     PrintJson(headings, grid.rows, errors);
   else
     PrintTable(headings, grid.rows);
+  if (!errors.empty() && fileExisted && !options.Has(kYes.name) && !options.Has(kNo.name))
+    std::fprintf(stderr, "%s\n", kOverwriteHint);
+  if (!errors.empty() && json) throw std::runtime_error(errors.back());
   return errors.empty() ? 0 : 1;
 }
 
 const CommandRegistration kPreview(
     {.name = "preview",
-     .summary = "shows the records an export of a set would write, without writing them",
-     .options = {LibraryOption(), DatabaseOption(), JsonOption(), kYes, kNo},
+     .summary = "shows what an export of a set would write, writing nothing",
+     .options = {kYes, kNo},
      .arguments = "NAME",
+     .example = "qorhost preview Meters\nqorhost preview Meters --yes --json",
      .run = RunPreview});
 
 }  // namespace

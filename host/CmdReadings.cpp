@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "Commands.h"
 #include "HostDatabase.h"
+#include "JsonLines.h"
+#include "Progress.h"
 #include "ReadingStore.h"
 #include "ReadingsCsv.h"
+#include "String.h"
 #include "SysUtils.h"
+#include "TextFile.h"
 #include "TimeRange.h"
 
 namespace qorhost {
@@ -25,12 +30,14 @@ const OptionSpec kRange{"range", "RANGE",
 const OptionSpec kFrom{"from", "DATE", "delete: the first day (YYYY-MM-DD)"};
 const OptionSpec kTo{"to", "DATE", "delete: the last day (YYYY-MM-DD)"};
 
-void ReportProblems(const std::vector<ReadingProblem>& problems, const std::string& file) {
+// The file's problems on standard error, and the failure that ends the command.
+[[noreturn]] void ReportProblems(const std::vector<ReadingProblem>& problems,
+                                 const std::string& file) {
   for (const ReadingProblem& problem : problems)
     std::fprintf(stderr, "%s: line %lld: %s\n", file.c_str(), static_cast<long long>(problem.line),
                  problem.message.c_str());
-  std::fprintf(stderr, "qorhost readings: %zu problems; nothing of %s was stored\n",
-               problems.size(), file.c_str());
+  throw std::runtime_error(std::to_string(problems.size()) + " problems; nothing of " + file +
+                           " was stored");
 }
 
 // The readings of a file; a device or a FIFO is refused before anything is read from it.
@@ -39,23 +46,39 @@ ReadingsFile ReadReadingsFile(const std::string& file) {
   const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
     throw std::runtime_error("cannot read \"" + file + "\": it is not a regular file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file);
-  return ParseReadingsCsv(
-      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  // The platform's reading names the file and the system's reason when it cannot.
+  return ParseReadingsCsv(rtl::ReadFileBytes(rtl::Utf8ToString(file)));
 }
 
 int ImportReadings(const Options& options, const std::string& file) {
   const ReadingsFile readings = ReadReadingsFile(file);
   if (!readings.problems.empty()) {
     ReportProblems(readings.problems, file);
-    return 1;
   }
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
-  const ReadingImport result = MakeReadingStore(*database)->Import(readings.readings);
+  std::optional<ProgressDisplay> progress;
+  if (ProgressShown() && !options.Json())
+    progress.emplace(stderr, static_cast<int64_t>(readings.readings.size()), TerminalWidth());
+  const ReadingImport result =
+      MakeReadingStore(*database)->Import(readings.readings, [&](int64_t done) {
+        if (progress) progress->Update(done);
+      });
+  if (progress) {
+    progress->Update(static_cast<int64_t>(readings.readings.size()));
+    progress->Finish();
+  }
   if (!result.problems.empty()) {
     ReportProblems(result.problems, file);
-    return 1;
+  }
+  if (options.Json()) {
+    JsonLinesWriter(stdout).Write(
+        JsonObject()
+            .Add("type", "summary")
+            .Add("file", file)
+            .Add("readings", static_cast<int64_t>(readings.readings.size()))
+            .Add("added", result.added)
+            .Add("replaced", result.replaced));
+    return 0;
   }
   std::printf("Imported %zu readings from %s (%lld new, %lld replaced)\n", readings.readings.size(),
               file.c_str(), static_cast<long long>(result.added),
@@ -105,6 +128,12 @@ int DeleteReadings(const Options& options) {
   return 0;
 }
 
+// "YYYY-MM-DD HH:MM:SS" as ISO 8601 ("YYYY-MM-DDTHH:MM:SS"); a date alone stays as it is.
+std::string IsoDateTime(std::string stored) {
+  if (stored.size() > 10 && stored[10] == ' ') stored[10] = 'T';
+  return stored;
+}
+
 int ListReadings(const Options& options) {
   std::optional<int64_t> limit;
   if (options.Has(kLimit.name)) {
@@ -116,6 +145,23 @@ int ListReadings(const Options& options) {
   }
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::unique_ptr<ReadingStore> store = MakeReadingStore(*database);
+  if (options.Json()) {
+    JsonLinesWriter out(stdout);
+    for (const StoredReading& reading : store->List(limit)) {
+      JsonObject object;
+      object.Add("type", "reading").Add("site", reading.site);
+      if (reading.value)
+        object.Add("value", *reading.value);
+      else
+        object.AddNull("value");
+      if (reading.date)
+        object.Add("date", IsoDateTime(*reading.date));
+      else
+        object.AddNull("date");
+      out.Write(object);
+    }
+    return 0;
+  }
   std::printf("%-16s %12s  %s\n", "SITE", "VALF", "DT_RDT_DATE");
   for (const StoredReading& reading : store->List(limit)) {
     char value[32] = "(none)";
@@ -135,12 +181,23 @@ int RunReadings(const Options& options) {
   throw UsageError("give import FILE, list, or delete");
 }
 
-const CommandRegistration kReadings({.name = "readings",
-                                     .summary = "imports, lists and deletes meter readings",
-                                     .options = {DatabaseOption(), kLimit, kFile, kRange, kFrom,
-                                                 kTo},
-                                     .arguments = "import FILE | list | delete",
-                                     .run = RunReadings});
+const CommandRegistration kReadings(
+    {.name = "readings",
+     .summary = "imports, lists and deletes meter readings",
+     .actions = {{.name = "import",
+                  .summary = "stores the readings of a handheld's CSV file, all or none",
+                  .arguments = "FILE",
+                  .example = "qorhost readings import samples/readings.csv"},
+                 {.name = "list",
+                  .summary = "lists the stored readings by site and date",
+                  .options = {kLimit},
+                  .example = "qorhost readings list --limit 10\nqorhost readings list --json"},
+                 {.name = "delete",
+                  .summary = "deletes the readings of a readings file or of a time range",
+                  .options = {kFile, kRange, kFrom, kTo},
+                  .example = "qorhost readings delete --file samples/readings.csv\n"
+                             "qorhost readings delete --range Today"}},
+     .run = RunReadings});
 
 }  // namespace
 

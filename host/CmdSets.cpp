@@ -9,6 +9,7 @@
 #include "ExportSession.h"
 #include "HostDatabase.h"
 #include "HostText.h"
+#include "JsonLines.h"
 #include "SysUtils.h"
 #include "TimeRange.h"
 
@@ -129,7 +130,10 @@ int CreateSet(const Options& options, const std::string& name) {
       options.Has(kOutputFolder.name) ? AbsoluteFolder(options.Value(kOutputFolder.name)) : "");
   desc.GetParams()->SetValue(u"CopyToFolder", &outputFolder.variant);
   desc.Save();
-  std::printf("Created export set %s\n", name.c_str());
+  if (options.Json())
+    JsonLinesWriter(stdout).Write(JsonObject().Add("type", "created").Add("set", name));
+  else
+    std::printf("Created export set %s\n", name.c_str());
   return 0;
 }
 
@@ -153,9 +157,47 @@ std::string RangeText(const ExportSetRecord& set) {
   return text;
 }
 
+void AddText(JsonObject& object, const char* key, const std::optional<std::string>& text) {
+  if (text && !text->empty())
+    object.Add(key, *text);
+  else
+    object.AddNull(key);
+}
+
+void AddDate(JsonObject& object, const char* key, const std::optional<double>& day) {
+  if (day)
+    object.Add(key, IsoDate(*day));
+  else
+    object.AddNull(key);
+}
+
+// The set as one JSON object: texts, dates in ISO 8601, the plug-in id as a number.
+JsonObject SetObject(const ExportSetRecord& set) {
+  JsonObject object;
+  object.Add("type", "set").Add("name", set.name);
+  AddText(object, "description", set.description);
+  if (set.pluginId)
+    object.Add("plugin", int64_t{*set.pluginId});
+  else
+    object.AddNull("plugin");
+  AddText(object, "folder", set.folder);
+  AddText(object, "file", set.fileName);
+  AddText(object, "output_folder", OutputFolder(set));
+  const int code = set.timeRange ? static_cast<int>(*set.timeRange & 0xFF) : trUpToDate;
+  object.Add("range", NameOfTimeRange(code));
+  AddDate(object, "from", set.dateFrom);
+  AddDate(object, "to", set.dateTo);
+  return object;
+}
+
 int ListSets(const Options& options) {
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::vector<ExportSetRecord> sets = MakeExportSetStore(*database)->List();
+  if (options.Json()) {
+    JsonLinesWriter out(stdout);
+    for (const ExportSetRecord& set : sets) out.Write(SetObject(set));
+    return 0;
+  }
   if (sets.empty()) {
     std::printf(
         "No export sets. \"qorhost sets create NAME --folder DIR --file NAME\" makes one.\n");
@@ -174,6 +216,13 @@ int ListSets(const Options& options) {
 int ShowSet(const Options& options, const std::string& name) {
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const ExportSetRecord set = FindExportSet(*MakeExportSetStore(*database), name);
+  if (options.Json()) {
+    JsonObject object = SetObject(set);
+    JsonObject columns;
+    for (const ExportSetColumn& column : set.columns) columns.Add(column.name, column.enabled);
+    JsonLinesWriter(stdout).Write(object.Add("columns", columns));
+    return 0;
+  }
   std::printf("Name:          %s\n", set.name.c_str());
   std::printf("Description:   %s\n", OrNone(set.description).c_str());
   std::printf("Plug-in:       %s\n",
@@ -194,7 +243,10 @@ int DeleteSet(const Options& options, const std::string& name) {
   const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);
   HostExportDesc desc(*database, *store, FindExportSet(*store, name));
   desc.Delete();
-  std::printf("Deleted export set %s\n", name.c_str());
+  if (options.Json())
+    JsonLinesWriter(stdout).Write(JsonObject().Add("type", "deleted").Add("set", name));
+  else
+    std::printf("Deleted export set %s\n", name.c_str());
   return 0;
 }
 
@@ -211,13 +263,29 @@ int RunSets(const Options& options) {
   return DeleteSet(options, args[1]);
 }
 
-const CommandRegistration kSets({.name = "sets",
-                                 .summary = "creates, lists, shows and deletes export sets",
-                                 .options = {LibraryOption(), DatabaseOption(), kFolder, kFile,
-                                             kRange, kFrom, kTo, kOutputFolder, kDescription,
-                                             kMakeFolders},
-                                 .arguments = "create NAME | list | show NAME | delete NAME",
-                                 .run = RunSets});
+const CommandRegistration kSets(
+    {.name = "sets",
+     .summary = "creates, lists, shows and deletes export sets",
+     .actions = {{.name = "create",
+                  .summary = "makes an export set, completed by the export plug-in",
+                  .options = {kFolder, kFile, kRange, kFrom, kTo, kOutputFolder, kDescription,
+                              kMakeFolders},
+                  .arguments = "NAME",
+                  .example = "qorhost sets create Meters --folder out --file billing.txt\n"
+                             "qorhost sets create March --file march.txt --from 2024-03-01 "
+                             "--to 2024-03-31"},
+                 {.name = "list",
+                  .summary = "lists the export sets",
+                  .example = "qorhost sets list\nqorhost sets list --json"},
+                 {.name = "show",
+                  .summary = "shows an export set with its columns",
+                  .arguments = "NAME",
+                  .example = "qorhost sets show Meters"},
+                 {.name = "delete",
+                  .summary = "deletes an export set",
+                  .arguments = "NAME",
+                  .example = "qorhost sets delete Meters"}},
+     .run = RunSets});
 
 }  // namespace
 

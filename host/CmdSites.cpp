@@ -98,7 +98,8 @@ int RunSites(const Options& options) {
 
 const CommandRegistration kSites({.name = "sites",
                                   .summary = "lists the meter sites in the database",
-                                  .options = {DatabaseOption(), LimitOption(), JsonOption()},
+                                  .options = {LimitOption()},
+                                  .example = "qorhost sites --limit 10\nqorhost sites --json",
                                   .run = RunSites});
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "HostText.h"
+#include "JsonLines.h"
 #include "PluginLibrary.h"
 #include "Unit_PluginExport.h"
 #include "Unit_PluginImport.h"
@@ -40,6 +41,8 @@ constexpr size_t kLeakTolerance = 16 * 1024;
 
 class CheckReport {
  public:
+  explicit CheckReport(bool json) : json_(json) {}
+
   // Runs one check. body answers an empty text when the check passes, else the reason; a
   // failure it raises fails the check too.
   bool Run(const std::string& name, const std::function<std::string()>& body) {
@@ -52,22 +55,43 @@ class CheckReport {
       reason = "raised an exception that is no std::exception";
     }
     ++checks_;
-    if (reason.empty()) {
+    if (!reason.empty()) ++failures_;
+    if (json_) {
+      JsonObject check;
+      check.Add("type", "check").Add("check", name).Add("passed", reason.empty());
+      if (reason.empty())
+        check.AddNull("reason");
+      else
+        check.Add("reason", reason);
+      out_.Write(check);
+    } else if (reason.empty()) {
       std::printf("PASS  %s\n", name.c_str());
     } else {
-      ++failures_;
       std::printf("FAIL  %s: %s\n", name.c_str(), reason.c_str());
     }
     std::fflush(stdout);
     return reason.empty();
   }
 
-  int Finish() const {
-    std::printf("%d checks, %d failed\n", checks_, failures_);
+  int Finish() {
+    if (json_) {
+      out_.Write(
+          JsonObject().Add("type", "summary").Add("checks", checks_).Add("failed", failures_));
+      if (failures_ > 0) {
+        out_.Write(JsonObject()
+                       .Add("type", "error")
+                       .Add("error", std::to_string(failures_) + " of " + std::to_string(checks_) +
+                                         " checks failed"));
+      }
+    } else {
+      std::printf("%d checks, %d failed\n", checks_, failures_);
+    }
     return failures_ == 0 ? 0 : 1;
   }
 
  private:
+  bool json_;
+  JsonLinesWriter out_{stdout};
   int checks_ = 0;
   int failures_ = 0;
 };
@@ -217,7 +241,8 @@ void CheckPlugin(CheckReport& report, const PluginLibrary& library, int32_t id,
 }
 
 int RunValidate(const Options& options) {
-  CheckReport report;
+  if (!options.Positional().empty()) throw UsageError("takes no arguments");
+  CheckReport report(options.Json());
   const std::string path = LibraryPath(options);
   std::unique_ptr<PluginLibrary> library;
   report.Run("loads " + path, [&] {
@@ -313,7 +338,7 @@ int RunValidate(const Options& options) {
 const CommandRegistration kValidate(
     {.name = "validate",
      .summary = "checks that a plug-in library keeps the plug-in contract",
-     .options = {LibraryOption()},
+     .example = "qorhost validate --library ./liblHarbel.so\nqorhost validate --json",
      .run = RunValidate});
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "Commands.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace qorhost {
@@ -22,22 +21,6 @@ CommandRegistration::CommandRegistration(Command command) {
 
 const std::map<std::string, Command>& AllCommands() {
   return Table();
-}
-
-std::string UsageText(const Command& command) {
-  std::string text = "usage: qorhost " + command.name;
-  for (const OptionSpec& option : command.options) {
-    text += " [--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName) + "]";
-  }
-  if (!command.arguments.empty()) text += " " + command.arguments;
-  text += "\n";
-  for (const OptionSpec& option : command.options) {
-    std::string left = "  --" + option.name;
-    if (!option.valueName.empty()) left += " " + option.valueName;
-    left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
-    text += left + option.help + "\n";
-  }
-  return text;
 }
 
 }  // namespace qorhost

@@ -1,12 +1,16 @@
 // qorhost's commands. Each command lives in a file of its own (host/Cmd<Name>.cpp) and
-// registers itself with a static CommandRegistration:
+// registers itself with a static CommandRegistration, declaring its own options:
 //
-//   const CommandRegistration kInfo({.name = "info",
-//                                    .summary = "lists the plug-ins that the library offers",
-//                                    .options = {LibraryOption()},
-//                                    .run = RunInfo});
+//   const CommandRegistration kSites({.name = "sites",
+//                                     .summary = "lists the meter sites in the database",
+//                                     .options = {LimitOption()},
+//                                     .example = "qorhost sites --limit 10",
+//                                     .run = RunSites});
 //
-// main looks the command up by name, parses its options and runs it.
+// The options every command takes (--db, --library, --json, --quiet) need not be declared.
+// A command with actions ("readings import", "readings list") declares each action as a
+// Command of its own, with its options; its run receives the action's name as the first
+// positional argument.
 #pragma once
 
 #include <functional>
@@ -21,10 +25,13 @@ namespace qorhost {
 struct Command {
   std::string name;
   std::string summary;  // one line for the list of commands
-  std::vector<OptionSpec> options;
+  std::vector<OptionSpec> options = {};
   std::string arguments = {};  // positional arguments for the usage line, e.g. "FILE"
-  // Answers the process's exit code; may raise UsageError or any std::exception.
-  std::function<int(const Options&)> run;
+  std::string example = {};    // one or more command lines, one per line
+  std::vector<Command> actions = {};
+  // Answers the process's exit code; may raise UsageError or any std::exception. Actions
+  // leave it empty: their command's run runs them.
+  std::function<int(const Options&)> run = {};
 };
 
 class CommandRegistration {
@@ -34,8 +41,5 @@ class CommandRegistration {
 
 // Every registered command, by name.
 const std::map<std::string, Command>& AllCommands();
-
-// "usage: qorhost NAME [--option VALUE]... ARGUMENTS" followed by one line per option.
-std::string UsageText(const Command& command);
 
 }  // namespace qorhost

@@ -26,7 +26,7 @@ class TextExportReport : public ExportReport {
   void Message(std::u16string_view text) override { lastMessage_ = ToUtf8(text); }
 
   void Progress(int32_t position, int32_t total) override {
-    if (!IsTerminal(stderr)) return;
+    if (!ProgressShown()) return;
     if (!progress_) progress_.emplace(stderr, total > 0 ? total : 0, TerminalWidth());
     progress_->Update(position, lastMessage_);
   }

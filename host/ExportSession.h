@@ -57,6 +57,12 @@ class ExportSession {
   TPluginExport* plugin_ = nullptr;
 };
 
+// What qorhost adds to the plug-in's refusal when the billing file exists and the command was
+// given no answer to the question whether to replace it.
+inline constexpr char kOverwriteHint[] =
+    "qorhost: the billing file exists; give --yes to replace it (the previous file is kept as "
+    "the backup) or --no to keep it";
+
 // The stored set of that name; std::runtime_error when there is none.
 ExportSetRecord FindExportSet(ExportSetStore& store, const std::string& name);
 

@@ -219,7 +219,7 @@ void CompareRecord(int64_t line, TDataSet& dataSet, const ImportReader& reader,
 }  // namespace
 
 VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, TDataSet& dataSet,
-                               const PluginLibrary& library) {
+                               const PluginLibrary& library, const VerifyProgress& progress) {
   VerifyResult result;
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file);
@@ -234,6 +234,7 @@ VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, T
   dataSet.First();
   std::string error;
   for (int64_t line = 1;; ++line) {
+    if (progress) progress(line - 1, result.lines);
     const bool read = reader.Next(error);
     if (!read && error.empty()) {
       if (!dataSet.GetEof())

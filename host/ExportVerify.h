@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ struct VerifyResult {
 
 // Checks `file` against `expectedLines` (the plug-in's inserted count) and the records of
 // `dataSet` (opened and walked from its first record), reading the file back through the import
-// plug-in (id 107) of `library`.
+// plug-in (id 107) of `library`. `progress`, when given, is told each line read back.
+using VerifyProgress = std::function<void(int64_t line, int64_t lines)>;
 VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, TDataSet& dataSet,
-                               const PluginLibrary& library);
+                               const PluginLibrary& library, const VerifyProgress& progress = {});
 
 }  // namespace qorhost

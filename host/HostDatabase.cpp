@@ -1,5 +1,6 @@
 #include "HostDatabase.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "FileUtils.h"
@@ -13,6 +14,8 @@ namespace qorhost {
 namespace {
 
 constexpr char kDatabaseFileName[] = "qorhost.db";
+// Names the database for every command that is given no --db.
+constexpr char kDatabaseVariable[] = "QORHOST_DB";
 
 rtl::String UserDataFolder() {
   char16_t appData[4096];
@@ -26,8 +29,7 @@ rtl::String UserDataFolder() {
 
 const OptionSpec& DatabaseOption() {
   static const OptionSpec option{"db", "PATH",
-                                 "the database file (default: qorhost.db in the per-user data "
-                                 "folder)"};
+                                 "the database (default: $QORHOST_DB, else the per-user one)"};
   return option;
 }
 
@@ -35,13 +37,19 @@ std::string DefaultDatabasePath() {
   return ToUtf8(UserDataFolder()) + kDatabaseFileName;
 }
 
+std::string ChosenDatabasePath(const Options& options) {
+  if (options.Has(DatabaseOption().name)) return options.Value(DatabaseOption().name);
+  const char* environment = std::getenv(kDatabaseVariable);
+  return environment ? environment : "";
+}
+
 std::string DatabasePath(const Options& options) {
-  return options.Has(DatabaseOption().name) ? options.Value(DatabaseOption().name)
-                                            : DefaultDatabasePath();
+  const std::string chosen = ChosenDatabasePath(options);
+  return chosen.empty() ? DefaultDatabasePath() : chosen;
 }
 
 std::unique_ptr<Database> OpenDatabase(const Options& options) {
-  if (!options.Has(DatabaseOption().name)) {
+  if (ChosenDatabasePath(options).empty()) {
     const rtl::String folder = UserDataFolder();
     if (!rtl::ForceDirectories(folder))
       throw std::runtime_error("Cannot create folder \"" + ToUtf8(folder) + "\"");

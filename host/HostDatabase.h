@@ -17,7 +17,11 @@ const OptionSpec& DatabaseOption();
 // creates for its host at start-up).
 std::string DefaultDatabasePath();
 
-// The file named by --db, else the default.
+// The file named by --db, else by the environment variable QORHOST_DB; empty when neither
+// names one.
+std::string ChosenDatabasePath(const Options& options);
+
+// The chosen file, else the default.
 std::string DatabasePath(const Options& options);
 
 // Opens (and creates, with the schema, on first use) the database that the options name; the

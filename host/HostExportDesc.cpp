@@ -189,9 +189,12 @@ ReadingSpan HostExportDesc::Span(double today) const {
 }
 
 TDataSet* HostExportDesc::GetDataSet() {
+  observed_.reset();
   dataSet_.reset();
   dataSet_ = std::make_unique<ReadingsDataSet>(database_, Span(rtl::Date()));
-  return dataSet_.get();
+  if (!observer_) return dataSet_.get();
+  observed_ = std::make_unique<ObservedDataSet>(*dataSet_, observer_);
+  return observed_.get();
 }
 
 }  // namespace qorhost

@@ -11,6 +11,7 @@
 #include "ExportSetStore.h"
 #include "HostParamList.h"
 #include "HostVariant.h"
+#include "ObservedDataSet.h"
 #include "ReadingsDataSet.h"
 #include "Unit_ExportDesc.h"
 
@@ -91,6 +92,8 @@ class HostExportDesc : public TExportDesc {
   // The readings of the set's time range on today's date; every call answers a new dataset and
   // ends the one answered before.
   TDataSet* GetDataSet() override;
+  // Datasets answered from now on tell `observer` each record they move to.
+  void ObserveRecords(ObservedDataSet::Observer observer) { observer_ = std::move(observer); }
 
   // The set as it would be stored now.
   ExportSetRecord Record() const;
@@ -108,6 +111,8 @@ class HostExportDesc : public TExportDesc {
   HostExportColumnList columns_;
   HostParamList params_;
   std::unique_ptr<ReadingsDataSet> dataSet_;
+  ObservedDataSet::Observer observer_;
+  std::unique_ptr<ObservedDataSet> observed_;
 };
 
 }  // namespace qorhost

@@ -45,6 +45,24 @@ HostIdentity ReadHostIdentity() {
   return identity;
 }
 
+std::string FileVersion(const std::string& utf8Path) {
+  const rtl::String file = rtl::Utf8ToString(utf8Path);
+  const uint32_t size = rtl::FileVersionInfoSize(file);
+  std::vector<uint8_t> block(size);
+  if (size == 0 || !rtl::ReadFileVersionInfo(file, size, block.data())) return std::string();
+  const void* value = nullptr;
+  uint32_t length = 0;
+  if (!rtl::QueryVersionValue(block.data(), u"\\", &value, &length) ||
+      length < sizeof(rtl::TFixedFileInfo))
+    return std::string();
+  rtl::TFixedFileInfo fixed;
+  std::memcpy(&fixed, value, sizeof fixed);
+  return std::to_string(fixed.dwFileVersionMS >> 16) + "." +
+         std::to_string(fixed.dwFileVersionMS & 0xFFFF) + "." +
+         std::to_string(fixed.dwFileVersionLS >> 16) + "." +
+         std::to_string(fixed.dwFileVersionLS & 0xFFFF);
+}
+
 std::u16string SettingsKeyPath(const HostIdentity& identity) {
   return u"\\Software\\" + identity.description + u"\\" +
          rtl::AsciiToString(std::to_string(identity.major) + "." + std::to_string(identity.minor));

@@ -16,6 +16,10 @@ struct HostIdentity {
 // Raises std::runtime_error when the executable carries no version information.
 HostIdentity ReadHostIdentity();
 
+// The file version "major.minor.release.build" of a file's version information; empty when the
+// file carries none.
+std::string FileVersion(const std::string& utf8Path);
+
 // "\Software\<description>\<major>.<minor>", the key below HKEY_CURRENT_USER that a plug-in
 // library loaded by this host keeps its settings in.
 std::u16string SettingsKeyPath(const HostIdentity& identity);

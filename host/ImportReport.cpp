@@ -34,7 +34,7 @@ class TextImportReport : public ImportReport {
   }
 
   void Loaded(int64_t records) override {
-    if (IsTerminal(stderr)) progress_.emplace(stderr, records, TerminalWidth());
+    if (ProgressShown()) progress_.emplace(stderr, records, TerminalWidth());
   }
 
   void Message(std::u16string_view text) override {

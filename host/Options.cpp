@@ -1,12 +1,10 @@
 #include "Options.h"
 
-#include <algorithm>
-
 namespace qorhost {
 
 const OptionSpec& LibraryOption() {
   static const OptionSpec option{"library", "PATH",
-                                 "the plug-in library to load (default: the one beside qorhost)"};
+                                 "the plug-in library (default: the one beside qorhost)"};
   return option;
 }
 
@@ -15,37 +13,14 @@ const OptionSpec& JsonOption() {
   return option;
 }
 
-Options Options::Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& known) {
-  Options options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
-      options.positional_.insert(options.positional_.end(), args.begin() + i + 1, args.end());
-      break;
-    }
-    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-      options.positional_.push_back(arg);
-      continue;
-    }
-    const size_t equals = arg.find('=');
-    const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-    const auto option = std::find_if(known.begin(), known.end(),
-                                     [&](const OptionSpec& o) { return o.name == name; });
-    if (option == known.end()) throw UsageError("unknown option --" + name);
-    std::string value;
-    if (option->valueName.empty()) {
-      if (equals != std::string::npos) throw UsageError("--" + name + " takes no value");
-    } else if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      throw UsageError("--" + name + " needs " + option->valueName);
-    }
-    options.values_[name] = value;
-    options.inOrder_.emplace_back(name, value);
-  }
-  return options;
+const OptionSpec& QuietOption() {
+  static const OptionSpec option{"quiet", "", "show no progress display"};
+  return option;
+}
+
+void Options::Add(const std::string& name, const std::string& value) {
+  values_[name] = value;
+  inOrder_.emplace_back(name, value);
 }
 
 bool Options::Has(std::string_view name) const {

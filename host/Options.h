@@ -1,4 +1,5 @@
-// Command-line options of qorhost's commands: "--name value", "--name=value" and flags.
+// The options and arguments of one qorhost command line, as the command line parser found them
+// (CommandLine.h), and the options that several commands share.
 #pragma once
 
 #include <map>
@@ -9,7 +10,7 @@
 
 namespace qorhost {
 
-// A command line that does not fit the command; main prints the command's usage with it.
+// A command line that does not fit the command; main prints where to find the command's help.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -21,22 +22,29 @@ struct OptionSpec {
   std::string help;
 };
 
-// Options that several commands share.
+// Options that every command takes, before or after the command's name.
 const OptionSpec& LibraryOption();  // --library PATH: the plug-in library to load
 const OptionSpec& JsonOption();     // --json: JSON Lines instead of text
+const OptionSpec& QuietOption();    // --quiet: no progress display
 
 class Options {
  public:
-  // Raises UsageError for an option not in known, a value missing or given to a flag.
-  static Options Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& known);
+  // Records an option given on the command line; a repeated one keeps every value in InOrder
+  // and its last value in Value.
+  void Add(const std::string& name, const std::string& value);
+  void AddPositional(const std::string& argument) { positional_.push_back(argument); }
 
   bool Has(std::string_view name) const;
   // The option's value; fallback when it was not given.
   std::string Value(std::string_view name, const std::string& fallback = {}) const;
-  // Arguments that are not options, in order ("--" ends the options).
+  // Arguments that are not options, in order; a command with actions ("readings import") gets
+  // the action's name first.
   const std::vector<std::string>& Positional() const { return positional_; }
   // Every option given, with its value, in command-line order; repeated ones each time.
   const std::vector<std::pair<std::string, std::string>>& InOrder() const { return inOrder_; }
+
+  bool Json() const { return Has(JsonOption().name); }
+  bool Quiet() const { return Has(QuietOption().name); }
 
  private:
   std::map<std::string, std::string, std::less<>> values_;

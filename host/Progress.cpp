@@ -5,7 +5,12 @@
 
 #ifdef _WIN32
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -14,6 +19,22 @@ namespace qorhost {
 namespace {
 
 constexpr int kBarWidth = 20;
+constexpr int kNarrowest = 20;
+
+bool g_progressShown = true;
+
+// The columns of the terminal that standard error writes to; 0 when it is none.
+int TerminalColumns() {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+  struct winsize size {};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+#endif
+}
 
 bool IsUtf8Continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -56,10 +77,20 @@ bool IsTerminal(std::FILE* stream) {
 #endif
 }
 
+void SetProgressShown(bool shown) {
+  g_progressShown = shown;
+}
+
+bool ProgressShown() {
+  return g_progressShown && IsTerminal(stderr);
+}
+
 int TerminalWidth() {
+  const int terminal = TerminalColumns();
+  if (terminal >= kNarrowest) return terminal;
   const char* columns = std::getenv("COLUMNS");
   const int width = columns ? std::atoi(columns) : 0;
-  return width >= 20 ? width : 80;
+  return width >= kNarrowest ? width : 80;
 }
 
 std::string TerminalSafe(std::string_view utf8) {

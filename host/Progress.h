@@ -16,6 +16,11 @@ namespace qorhost {
 // True when the stream is an interactive terminal (progress is drawn only there).
 bool IsTerminal(std::FILE* stream);
 
+// Whether long steps draw a progress display on standard error: when it is a terminal and the
+// user did not ask for quiet (--quiet).
+void SetProgressShown(bool shown);
+bool ProgressShown();
+
 class ProgressDisplay {
  public:
   using Clock = std::chrono::steady_clock;
@@ -52,7 +57,8 @@ class ProgressDisplay {
   std::string message_;
 };
 
-// The terminal's width from the COLUMNS environment variable, else 80.
+// The width of the terminal on standard error in columns; else the COLUMNS environment
+// variable, else 80.
 int TerminalWidth();
 
 // UTF-8 text with its control characters shown as '?', so that text read from a file cannot

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,9 +45,13 @@ struct ReadingImport {
 class ReadingStore {
  public:
   virtual ~ReadingStore() = default;
+  // Told the number of readings looked at so far, after each.
+  using Progress = std::function<void(int64_t done)>;
+
   // Stores every reading in one transaction, or none of them: a reading of a site that is not
   // stored is a problem, and any problem leaves the store as it was.
-  virtual ReadingImport Import(const std::vector<Reading>& readings) = 0;
+  virtual ReadingImport Import(const std::vector<Reading>& readings,
+                               const Progress& progress = {}) = 0;
   // Deletes the stored readings of the sites and dates of `readings` (the values do not
   // matter); answers how many were deleted.
   virtual int64_t DeleteSame(const std::vector<Reading>& readings) = 0;

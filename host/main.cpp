@@ -1,51 +1,87 @@
 // qorhost: the reference host of the plug-in library. It loads the library at run time, as the
 // meter-reading application does, and drives its plug-ins from the command line.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "Commands.h"
+#include "CommandLine.h"
+#include "HelpText.h"
+#include "JsonLines.h"
+#include "Progress.h"
 
 namespace {
 
-void PrintCommandList(std::FILE* out) {
-  std::fprintf(out, "usage: qorhost COMMAND [OPTIONS]\n\ncommands:\n");
-  for (const auto& [name, command] : qorhost::AllCommands()) {
-    std::fprintf(out, "  %-10s %s\n", name.c_str(), command.summary.c_str());
+constexpr int kFailed = 1;
+constexpr int kWrongCommandLine = 2;
+
+// A failure as the user asked for output: an "error" object on standard output with --json,
+// else a line on standard error.
+void ReportFailure(bool json, const std::string& message) {
+  if (json) {
+    qorhost::JsonLinesWriter out(stdout);
+    out.Write(qorhost::JsonObject().Add("type", "error").Add("error", message));
+    out.Flush();
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
   }
-  std::fprintf(out, "\n\"qorhost COMMAND --help\" describes a command's options.\n");
+}
+
+std::string Where(const std::vector<std::string>& path) {
+  std::string where = "qorhost";
+  for (const std::string& name : path) where += " " + name;
+  return where;
+}
+
+// Output that could not be written (a full disk, a closed pipe) fails the command.
+int Finish(int code) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  const int error = errno;
+  std::fprintf(stderr, "qorhost: write error%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
+  return kFailed;
+}
+
+int Run(const std::vector<std::string>& args) {
+  const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+  qorhost::CommandLine line;
+  try {
+    line = qorhost::ParseCommandLine(args);
+  } catch (const qorhost::UsageError& error) {
+    ReportFailure(json, error.what());
+    if (!json) std::fprintf(stderr, "\"qorhost --help\" lists the commands and options.\n");
+    return kWrongCommandLine;
+  }
+  qorhost::SetProgressShown(!line.options.Quiet());
+  const std::string where = Where(line.path);
+  try {
+    return line.command->run(line.options);
+  } catch (const qorhost::UsageError& error) {
+    ReportFailure(json, json ? error.what() : where + ": " + error.what());
+    if (!json && line.command->name == "help") {
+      std::fprintf(stderr, "\"qorhost --help\" lists the commands.\n");
+    } else if (!json) {
+      std::fprintf(stderr, "\"qorhost help%s\" describes the command.\n",
+                   where.substr(std::string("qorhost").size()).c_str());
+    }
+    return kWrongCommandLine;
+  } catch (const std::exception& error) {
+    ReportFailure(json, json ? error.what() : where + ": " + error.what());
+    return kFailed;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "help") {
-    PrintCommandList(args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
+  if (args.empty()) {
+    std::fputs(qorhost::OverviewHelp().c_str(), stderr);
+    return kWrongCommandLine;
   }
-  const auto found = qorhost::AllCommands().find(args[0]);
-  if (found == qorhost::AllCommands().end()) {
-    std::fprintf(stderr, "qorhost: unknown command '%s'\n\n", args[0].c_str());
-    PrintCommandList(stderr);
-    return 2;
-  }
-  const qorhost::Command& command = found->second;
-  const std::vector<std::string> commandArgs(args.begin() + 1, args.end());
-  if (commandArgs.size() == 1 && commandArgs[0] == "--help") {
-    std::printf("%s: %s\n%s", command.name.c_str(), command.summary.c_str(),
-                qorhost::UsageText(command).c_str());
-    return 0;
-  }
-  try {
-    return command.run(qorhost::Options::Parse(commandArgs, command.options));
-  } catch (const qorhost::UsageError& error) {
-    std::fprintf(stderr, "qorhost %s: %s\n%s", command.name.c_str(), error.what(),
-                 qorhost::UsageText(command).c_str());
-    return 2;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "qorhost %s: %s\n", command.name.c_str(), error.what());
-    return 1;
-  }
+  return Finish(Run(args));
 }

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need, when missing.
+# install-deps.sh [main|all]: installs the Debian packages that are missing.
+#   main  what the main job needs to build the library and qorhost and run the round trip
+#   all   that and what the tests, the benchmarks, the fuzzing and the Windows build add (default)
 set -euo pipefail
+set_of="${1:-all}"
 
-packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libsqlite3-dev sqlite3 gawk binutils python3
+main_packages=(cmake ninja-build g++ binutils libsqlite3-dev
+  # qorhost's command-line parser (header-only; the Windows build uses the same headers).
+  libcli11-dev)
+test_packages=(clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  sqlite3 gawk python3
+  # The tests read qorhost's JSON Lines with a JSON parser (header-only).
+  nlohmann-json3-dev
   # The Windows build (mingw-w64, win32 thread model) and its tests under Wine.
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64
   # The editor's window under Wine: a display without a screen, screenshots, Wine's fonts.
@@ -13,6 +21,15 @@ packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-d
   pkgconf dpkg-dev unzip
   # The locales in which Wine runs the Windows build under each ANSI code page.
   locales)
+
+case "$set_of" in
+  main) packages=("${main_packages[@]}") ;;
+  all) packages=("${main_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [main|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -34,13 +34,15 @@ class FileReadingStore : public ReadingStore {
     return deleted;
   }
 
-  ReadingImport Import(const std::vector<Reading>& readings) override {
+  ReadingImport Import(const std::vector<Reading>& readings, const Progress& progress) override {
     Tables tables = database_.Data();
     ReadingImport result;
+    int64_t done = 0;
     std::map<std::pair<int64_t, std::optional<std::string>>, size_t> stored;
     for (size_t i = 0; i < tables.readings.size(); ++i)
       stored[{tables.readings[i].siteId, tables.readings[i].date}] = i;
     for (const Reading& reading : readings) {
+      if (progress) progress(done++);
       const int64_t siteId = SiteIdOf(tables, reading.site);
       if (siteId == 0) {
         result.problems.push_back({reading.line, "unknown site '" + reading.site + "'"});

@@ -31,7 +31,7 @@ class SqliteReadingStore : public ReadingStore {
  public:
   explicit SqliteReadingStore(Database& database) : database_(database) {}
 
-  ReadingImport Import(const std::vector<Reading>& readings) override {
+  ReadingImport Import(const std::vector<Reading>& readings, const Progress& progress) override {
     Transaction transaction(database_);
     Statement findSite = database_.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?");
     Statement findReading = database_.Prepare(kFindReading);
@@ -39,7 +39,9 @@ class SqliteReadingStore : public ReadingStore {
         database_.Prepare("INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)");
     Statement replace = database_.Prepare("UPDATE readings SET VALF = ? WHERE id = ?");
     ReadingImport result;
+    int64_t done = 0;
     for (const Reading& reading : readings) {
+      if (progress) progress(done++);
       findSite.BindText(1, reading.site);
       const bool known = findSite.Step() && !findSite.IsNull(0);
       const int64_t siteId = known ? findSite.ColumnInt(0) : 0;

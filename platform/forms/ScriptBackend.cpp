@@ -139,6 +139,27 @@ std::pair<String, String> NameAndRest(const String& argument) {
   return {argument.substr(0, blank), Trim(argument.substr(blank + 1))};
 }
 
+// A set step's value: verbatim, or, in double quotes, the text between them with \", \\, \n,
+// \r and \t standing for a quote, a backslash, LF, CR and tab (so a value keeps its blanks).
+String StepValue(const String& text, const String& line) {
+  if (text.empty() || text[0] != u'"') return text;
+  String value;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'"') {
+      if (i + 1 != text.size()) throw EInvalidOperation(u"Text after the closing quote: " + line);
+      return value;
+    }
+    if (c != u'\\' || i + 1 == text.size()) {
+      value += c;
+      continue;
+    }
+    const char16_t escaped = text[++i];
+    value += escaped == u'n' ? u'\n' : escaped == u'r' ? u'\r' : escaped == u't' ? u'\t' : escaped;
+  }
+  throw EInvalidOperation(u"No closing quote: " + line);
+}
+
 }  // namespace
 
 void TScriptBackend::ComponentChanged(TComponent& component, const char* property) {
@@ -159,13 +180,15 @@ void TScriptBackend::Play(TForm& form) {
     if (verb == u"set") {
       size_t equals = argument.find(u'=');
       if (equals == String::npos) throw EInvalidOperation(u"set needs NAME=VALUE: " + line);
-      UserSetValue(Named(form, argument.substr(0, equals)), argument.substr(equals + 1));
+      UserSetValue(Named(form, argument.substr(0, equals)),
+                   StepValue(argument.substr(equals + 1), line));
     } else if (verb == u"click") {
       UserClick(Named(form, argument));
     } else if (verb == u"key") {
       TShortCut shortCut = TextToShortCut(argument);
       if (!shortCut) throw EInvalidOperation(u"Not a shortcut: " + argument);
-      UserPressShortCut(form, shortCut);
+      if (!UserPressShortCut(form, shortCut))
+        throw EInvalidOperation(u"Nothing in the window answers " + argument);
     } else if (verb == u"close") {
       UserClose(form);
     } else if (verb == u"save-grid") {

@@ -1,9 +1,10 @@
 // A headless backend that plays a script of user input on the first form that is shown, then
 // prints what the form shows. Tools and demos use it to drive a window without a screen:
 //
-//   set cxTextEditName=Meters     type into a field, pick a list item, enter a date or folder
+//   set cxTextEditName=Meters     type into a field, pick a list item, enter a date or folder;
+//   set cxMemoDesc="  a\nb  "      a value in quotes is taken verbatim, with \" \\ \n \r \t
 //   click ActionSave              click a button, ribbon button, action or check box
-//   key Ctrl+S                    press a shortcut
+//   key Ctrl+S                    press a shortcut (one that nothing answers is an error)
 //   close                         the window's close button
 //   save-grid cxViewPreview PATH  write what a grid view shows to a file, for a program to read
 //   save-boxes PATH               list the message boxes shown from here on in a file

@@ -78,8 +78,10 @@ void UserSetValue(TComponent& component, const String& value) {
   });
 }
 
-void UserPressShortCut(TForm& form, TShortCut shortCut) {
-  Application().RunHandler([&] { form.IsShortCut(shortCut); });
+bool UserPressShortCut(TForm& form, TShortCut shortCut) {
+  bool taken = false;
+  Application().RunHandler([&] { taken = form.IsShortCut(shortCut); });
+  return taken;
 }
 
 void UserClose(TForm& form) {

@@ -18,8 +18,8 @@ void UserClickEditButton(TComponent& component, int buttonIndex);
 // text, entering a date in the locale's short form, choosing a folder, or setting a check box
 // to "True" or "False". Raises for a control that the user cannot reach (hidden or disabled).
 void UserSetValue(TComponent& component, const String& value);
-// A shortcut key pressed in the form.
-void UserPressShortCut(TForm& form, TShortCut shortCut);
+// A shortcut key pressed in the form; answers whether an action or control of the form took it.
+bool UserPressShortCut(TForm& form, TShortCut shortCut);
 // The window's close button.
 void UserClose(TForm& form);
 

@@ -158,17 +158,21 @@ TEST_F(ExportCommandTest, PreviewReportsItsErrorBoxAndTakesTheAnswerToItsQuestio
 
   const ChildResult refused = Qorhost("preview", {"Meters", "--json", "--no"});
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_EQ(Lines(refused.out).back(),
+  const std::vector<std::string> refusal = Lines(refused.out);
+  ASSERT_EQ(refusal.size(), 2u) << refused.out;
+  EXPECT_EQ(refusal[0],
             R"({"type":"result","records":0,"error":"App Error : Specified output file already )"
-            R"(exists. Please enter the valid file name."})")
-      << refused.out;
+            R"(exists. Please enter the valid file name."})");
+  EXPECT_EQ(refusal[1],
+            R"({"type":"error","error":"App Error : Specified output file already exists. )"
+            R"(Please enter the valid file name."})");
 
   const ChildResult answered = Qorhost("preview", {"Meters", "--json", "--yes"});
   ASSERT_EQ(answered.exitCode, 0) << answered.err;
   const std::vector<std::string> lines = Lines(answered.out);
   ASSERT_EQ(lines.size(), 25 + 1u) << answered.out;
   EXPECT_TRUE(Contains(lines[1], R"("SITE":"120400310020","SERIALNO":"04711037")") &&
-              Contains(lines[1], R"("CONSUMPTION":"37")"))
+              Contains(lines[1], R"("CONSUMPTION":37,"DT_RDT_DATE":"2024-03-04")"))
       << lines[1];
   EXPECT_EQ(lines[25], R"({"type":"result","records":25,"error":null})");
   EXPECT_EQ(ReadAll(Billing()), "kept");
