@@ -12,6 +12,7 @@ namespace {
 int RunInfo(const Options& options) {
   const auto library = PluginLibrary::Load(LibraryPath(options));
   std::printf("library: %s\n", library->Path().c_str());
+  std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
   for (int32_t id : library->Ids()) {
     const PluginPtr plugin = library->Create(id);
     if (!plugin) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "FileUtils.h"
 #include "OsCalls.h"
 #include "String.h"
 
@@ -168,7 +169,13 @@ std::string DefaultLibraryPath() {
   const std::string executable = rtl::StringToUtf8(rtl::Os().executablePath());
   const size_t delimiter = executable.find_last_of("/\\");
   if (delimiter == std::string::npos) return kLibraryFileName;
-  return executable.substr(0, delimiter + 1) + kLibraryFileName;
+  const std::string folder = executable.substr(0, delimiter + 1);
+  const std::string beside = folder + kLibraryFileName;
+  // An installed qorhost lives in bin/ and a Linux install keeps the library in lib/.
+  const std::string installed = folder + "../lib/" + kLibraryFileName;
+  if (!rtl::FileExists(rtl::Utf8ToString(beside)) && rtl::FileExists(rtl::Utf8ToString(installed)))
+    return installed;
+  return beside;
 }
 
 std::string LibraryPath(const Options& options) {

@@ -7,7 +7,10 @@ packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-d
   # The Windows build (mingw-w64, win32 thread model) and its tests under Wine.
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64
   # The editor's window under Wine: a display without a screen, screenshots, Wine's fonts.
-  xvfb imagemagick x11-apps fonts-wine)
+  xvfb imagemagick x11-apps fonts-wine
+  # The SDK's checks: its pkg-config file, the .deb's dependencies (dpkg-shlibdeps), the .zip's
+  # contents list.
+  pkgconf dpkg-dev unzip)
 
 missing=()
 for p in "${packages[@]}"; do

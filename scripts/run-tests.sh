@@ -13,6 +13,8 @@ scripts/check-format.sh
 echo "== normal build"
 scripts/build.sh build/normal
 ctest --test-dir build/normal --output-on-failure -j2
+echo "== the .deb package"
+scripts/check-packages.sh build/normal
 
 echo "== stress: exports killed at random moments, concurrent exports of one file"
 STRESS_RECORDS=20000 STRESS_KILLS=10 STRESS_PAIRS=5 scripts/stress-export.sh build/normal/bin/qorhost

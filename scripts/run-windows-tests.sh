@@ -48,6 +48,9 @@ wineserver -p </dev/null >/dev/null 2>&1
 echo "== Windows tests under Wine"
 ctest --test-dir "$build" --output-on-failure --timeout 600
 
+echo "== the .zip package"
+scripts/check-packages.sh "$build"
+
 echo "== qorhost.exe end to end under Wine"
 if [ ! -x "$linux_build/bin/qorhost" ]; then
   cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

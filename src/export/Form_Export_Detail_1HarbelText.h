@@ -7,9 +7,8 @@
 
 #include "Form_Detail.h"
 #include "StringList.h"
+#include "Unit_ExportDesc.h"
 #include "Unit_Lifetime.h"
-
-class TExportDesc;
 
 namespace harbel {
 

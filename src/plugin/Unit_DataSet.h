@@ -6,6 +6,8 @@
 
 #include "Unit_PluginTypes.h"
 
+namespace QorPlugin {
+
 class TField {
  public:
   // 1. The current record's value into *result (cleared first): qvtNull for a null field,
@@ -36,5 +38,12 @@ class TDataSet {
  protected:
   ~TDataSet() {}
 };
+
+}  // namespace QorPlugin
+
+#ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
+using QorPlugin::TDataSet;
+using QorPlugin::TField;
+#endif
 
 #endif

@@ -10,6 +10,8 @@
 #include "Unit_PluginTypes.h"
 #include "Unit_TD4ParamList.h"
 
+namespace QorPlugin {
+
 struct TExportColumn {
   QorBStr ColumnName;  // replaced by the assignment rule for answered text
   uint8_t Reserved;    // left alone
@@ -91,5 +93,13 @@ class TExportDesc {
  protected:
   ~TExportDesc() {}
 };
+
+}  // namespace QorPlugin
+
+#ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
+using QorPlugin::TExportColumn;
+using QorPlugin::TExportColumnList;
+using QorPlugin::TExportDesc;
+#endif
 
 #endif

@@ -7,6 +7,8 @@
 #include "Unit_PluginTypes.h"
 #include "Unit_TD4ParamList.h"
 
+namespace QorPlugin {
+
 // One field-map entry: the host field that receives value ValueIndex of a record. The plug-in
 // replaces FieldName by the assignment rule for answered text.
 struct TFieldMapEntry {
@@ -36,5 +38,12 @@ static_assert(offsetof(TImportParams, FieldMap) == 16 + 3 * sizeof(QorVariant),
 static_assert(offsetof(TImportParams, ParamList) == 16 + 3 * sizeof(QorVariant) + sizeof(void*),
               "TImportParams layout");
 static_assert(offsetof(TFieldMapEntry, ValueIndex) == sizeof(void*), "TFieldMapEntry layout");
+
+}  // namespace QorPlugin
+
+#ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
+using QorPlugin::TFieldMapEntry;
+using QorPlugin::TImportParams;
+#endif
 
 #endif

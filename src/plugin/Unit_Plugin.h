@@ -13,6 +13,8 @@
 
 #include "Unit_PluginTypes.h"
 
+namespace QorPlugin {
+
 class TPlugin {
  public:
   virtual ~TPlugin() {}
@@ -38,6 +40,12 @@ class TPlugin {
   virtual bool IsKey(const char16_t* key) = 0;
 };
 
+}  // namespace QorPlugin
+
+#ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
+using QorPlugin::TPlugin;
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // The library's exports (C linkage). Under Windows they also carry these ordinals:
 // QorPlugin_Close 1, QorPlugin_SetLanguage 2, QorPlugin_SetSkin 3, QorPlugin_CreateObject 4,
@@ -56,7 +64,8 @@ typedef int32_t (*QorPlugin_GetObjectCountFn)(void);
 typedef void (*QorPlugin_GetIdListFn)(int32_t* ids);
 // A new plug-in object for id 107 or 108, nullptr for any other id; the two further arguments
 // are not used.
-typedef TPlugin* (*QorPlugin_CreateObjectFn)(int32_t id, int32_t unused1, int32_t unused2);
+typedef QorPlugin::TPlugin* (*QorPlugin_CreateObjectFn)(int32_t id, int32_t unused1,
+                                                        int32_t unused2);
 // Stores the skin name and applies it to the library's open windows.
 typedef void (*QorPlugin_SetSkinFn)(const char16_t* name);
 // Closes the library's editor windows; the language code is not otherwise used.

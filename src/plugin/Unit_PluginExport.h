@@ -7,6 +7,8 @@
 #include "Unit_ExportDesc.h"
 #include "Unit_Plugin.h"
 
+namespace QorPlugin {
+
 // Opaque reference to a window made by the library. The library owns it: the window frees
 // itself when it is closed and then fires the plug-in's editor-closed notification.
 typedef void* TPluginWindow;
@@ -48,5 +50,12 @@ class TPluginExport : public TPlugin {
   // 33. Opens a new editor window for the attached description and answers it.
   virtual TPluginWindow CreateEditor() = 0;
 };
+
+}  // namespace QorPlugin
+
+#ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
+using QorPlugin::TPluginExport;
+using QorPlugin::TPluginWindow;
+#endif
 
 #endif

@@ -5,6 +5,8 @@
 #include "Unit_ImportParams.h"
 #include "Unit_Plugin.h"
 
+namespace QorPlugin {
+
 class TPluginImport : public TPlugin {
  public:
   // 12-13. Number of field-map entries and of values per record.
@@ -28,5 +30,11 @@ class TPluginImport : public TPlugin {
   // 20. Reserved for the host; does nothing.
   virtual void ReservedImportNotify() = 0;
 };
+
+}  // namespace QorPlugin
+
+#ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
+using QorPlugin::TPluginImport;
+#endif
 
 #endif

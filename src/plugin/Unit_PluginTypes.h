@@ -12,6 +12,14 @@
 //   on the C heap, so host and library free each other's strings safely.
 // * Positions and widths always count UTF-16 code units.
 //
+// Names
+// -----
+// The contract's classes, records and callback types live in namespace QorPlugin, and are also
+// declared in the global namespace unless QOR_PLUGIN_NO_GLOBAL_NAMES is defined before the first
+// contract header (for hosts with classes of their own by those names). The other names carry
+// the prefix Qor or qvt. Namespaces are no part of the binary contract: objects are reached by
+// slot position and the entry points by their C names.
+//
 // Failures
 // --------
 // A failure that an operation passes on to its caller is a C++ exception derived from
@@ -24,6 +32,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "Unit_PluginVersion.h"
 
 #ifdef _WIN32
 // The two BSTR calls of oleaut32.dll, declared here so that no host has to include <windows.h>
@@ -123,6 +133,8 @@ inline void QorVariantClear(QorVariant* v) {
 // Callbacks: a code pointer and the data pointer passed back as its first argument (the host's
 // receiving object). A plug-in calls a callback only when `code` is set, synchronously, on the
 // calling thread; a failure it raises travels up through the operation that fired it.
+namespace QorPlugin {
+
 class TPlugin;
 
 typedef void (*TPluginProgressProc)(void* data, int32_t position, int32_t total);
@@ -141,5 +153,17 @@ struct TPluginNotifyEvent {
   TPluginNotifyProc code;
   void* data;
 };
+
+}  // namespace QorPlugin
+
+#ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
+using QorPlugin::TPlugin;
+using QorPlugin::TPluginMessageEvent;
+using QorPlugin::TPluginMessageProc;
+using QorPlugin::TPluginNotifyEvent;
+using QorPlugin::TPluginNotifyProc;
+using QorPlugin::TPluginProgressEvent;
+using QorPlugin::TPluginProgressProc;
+#endif
 
 #endif

@@ -5,6 +5,8 @@
 
 #include "Unit_PluginTypes.h"
 
+namespace QorPlugin {
+
 class TD4ParamList {
  public:
   virtual void Unused1() = 0;
@@ -18,5 +20,11 @@ class TD4ParamList {
  protected:
   ~TD4ParamList() {}  // the library never destroys host objects
 };
+
+}  // namespace QorPlugin
+
+#ifndef QOR_PLUGIN_NO_GLOBAL_NAMES
+using QorPlugin::TD4ParamList;
+#endif
 
 #endif

@@ -27,8 +27,7 @@
 namespace hosttest {
 namespace {
 
-const std::filesystem::path kSource =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path kSource = std::filesystem::path(SOURCE_ROOT);
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

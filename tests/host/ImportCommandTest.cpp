@@ -17,8 +17,7 @@
 namespace hosttest {
 namespace {
 
-const std::filesystem::path kSamples =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "samples";
+const std::filesystem::path kSamples = std::filesystem::path(SOURCE_ROOT) / "samples";
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Registry.h"
+#include "Unit_PluginVersion.h"
 #include "UserFolders.h"
 
 namespace hosttest {
@@ -30,6 +31,7 @@ bool Contains(const std::string& text, const std::string& part) {
 TEST_F(QorhostTest, InfoListsThePluginsOfTheLibraryBesideIt) {
   const ChildResult result = Qorhost({"info"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(Contains(result.out, "\ncontract: " QOR_PLUGIN_CONTRACT_VERSION "\n")) << result.out;
   EXPECT_TRUE(Contains(result.out,
                        "107  QorPlugin_Import\n"
                        "     caption      1. Harbel Text Import\n"
