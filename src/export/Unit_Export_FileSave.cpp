@@ -112,9 +112,12 @@ class TNameChanges {
     if (newAtFile_) {
       step(previousAtBackup_ ? rtl::Os().rename(backup_, file_, &ignored)
                              : rtl::Os().remove(file_, &ignored));
-    } else if (previousAtBackup_) {
-      step(previousAtFile_ ? rtl::Os().remove(backup_, &ignored)
-                           : rtl::Os().rename(backup_, file_, &ignored));
+    } else if (previousAtBackup_ && !previousAtFile_) {
+      step(rtl::Os().rename(backup_, file_, &ignored));
+    } else if (previousAtBackup_ && !olderAside_) {
+      // A second name of the previous file. With an old backup set aside, that one's return
+      // below replaces it in one step instead.
+      step(rtl::Os().remove(backup_, &ignored));
     }
     if (olderAside_) {
       step(olderAtBackup_ ? rtl::Os().remove(aside_, &ignored)
