@@ -104,26 +104,24 @@ class TNameChanges {
     previousAtFile_ = false;
   }
 
-  // Answers whether every name holds again what it held before the save.
+  // Answers whether every name holds again what it held before the save. Each step relies on
+  // the one before: after a step that fails, nothing more is moved, so that no file is lost.
   bool Undo() {
-    bool restored = true;
     int ignored = 0;
-    const auto step = [&](bool done) { restored = done && restored; };
     if (newAtFile_) {
-      step(previousAtBackup_ ? rtl::Os().rename(backup_, file_, &ignored)
-                             : rtl::Os().remove(file_, &ignored));
+      if (!(previousAtBackup_ ? rtl::Os().rename(backup_, file_, &ignored)
+                              : rtl::Os().remove(file_, &ignored)))
+        return false;
     } else if (previousAtBackup_ && !previousAtFile_) {
-      step(rtl::Os().rename(backup_, file_, &ignored));
+      if (!rtl::Os().rename(backup_, file_, &ignored)) return false;
     } else if (previousAtBackup_ && !olderAside_) {
       // A second name of the previous file. With an old backup set aside, that one's return
       // below replaces it in one step instead.
-      step(rtl::Os().remove(backup_, &ignored));
+      if (!rtl::Os().remove(backup_, &ignored)) return false;
     }
-    if (olderAside_) {
-      step(olderAtBackup_ ? rtl::Os().remove(aside_, &ignored)
-                          : rtl::Os().rename(aside_, backup_, &ignored));
-    }
-    return restored;
+    if (!olderAside_) return true;
+    return olderAtBackup_ ? rtl::Os().remove(aside_, &ignored)
+                          : rtl::Os().rename(aside_, backup_, &ignored);
   }
 
   // After success. A side name left by a failure here is removed by the next save.

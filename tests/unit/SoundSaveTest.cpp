@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "CodePage.h"
 #include "Exception.h"
@@ -201,11 +202,14 @@ TEST_F(SoundSaveTest, FailureAtAnyStepKeepsEveryFileThatWasThere) {
          g_failingPath = harbel::TemporaryFileName(t);
        },
        "Cannot move the new file to its name " + Quoted("export.txt") + FailureText()},
+#ifndef _WIN32
+      // Windows puts the rename on disk by itself: nothing fails after it.
       {"flush the folder",
        [](rtl::OsCalls& c, const rtl::String&, const rtl::String&) {
          c.flushFolder = FailingFolderFlush;
        },
        "Cannot write the folder's entries to disk"},
+#endif
       {"target is a folder", none,
        "Cannot replace file " + Quoted("export.txt") +
            "It is a folder, a link or a device, not a file"},
@@ -253,7 +257,11 @@ TEST_F(SoundSaveTest, ReplacingSaveKeepsNoBackupAndFailsWithoutHarm) {
   harbel::SaveReplacing(Lines({u"new"}), target_);
   EXPECT_EQ(Snapshot(), (std::map<std::string, std::string>{{"export.txt", "new\r\n"}}));
 
-  for (const char* step : {"write", "move into place", "flush the folder"}) {
+  std::vector<const char*> steps = {"write", "move into place"};
+#ifndef _WIN32
+  steps.push_back("flush the folder");
+#endif
+  for (const char* step : steps) {
     SCOPED_TRACE(step);
     rtl::OsCalls calls = rtl::NativeOs();
     if (step == std::string("write")) calls.write = FailingWrite;
