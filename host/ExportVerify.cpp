@@ -109,8 +109,10 @@ void CheckLines(const std::string& bytes, VerifyResult& result) {
     const std::string_view text(bytes.data() + at, end - at);
     if (text.find_first_of("\r\n") != std::string_view::npos)
       result.problems.push_back(line + " holds a lone CR or LF");
-    else if (text.size() != kLineLength)
-      result.problems.push_back(line + " has " + std::to_string(text.size()) + " characters, not " +
+    else if (const size_t length = rtl::AnsiCodePage::System().Decode(text).size();
+             length != kLineLength)
+      // Positions count characters: in a multi-byte code page a line has more bytes than that.
+      result.problems.push_back(line + " has " + std::to_string(length) + " characters, not " +
                                 std::to_string(kLineLength));
     at = end + 2;
   }

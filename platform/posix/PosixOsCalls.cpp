@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "OsBackend.h"
+#include "posix/PosixCharsets.h"
 #include "posix/PosixLocale.h"
 
 namespace rtl {
@@ -216,6 +217,15 @@ int NoAnsiCodePage() {
   return 0;
 }
 
+// POSIX has no conversion of Windows code pages of its own: the platform's tables serve.
+bool NoDecodeCodePage(int, std::string_view, String*) {
+  return false;
+}
+
+bool NoEncodeCodePage(int, StringView, std::string*) {
+  return false;
+}
+
 OsHandle CreateNew(const String& path, int* error) {
   return OpenWithFlags(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, error);
 }
@@ -341,6 +351,11 @@ const OsCalls kPosixOsCalls = {
     ReadAt,
     HardLink,
     NoAnsiCodePage,
+    posix::OpenCharset,
+    posix::ConvertCharset,
+    posix::CloseCharset,
+    NoDecodeCodePage,
+    NoEncodeCodePage,
     CreateNew,
     OpenNoFollow,
     StatPath,

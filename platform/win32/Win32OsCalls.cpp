@@ -4,6 +4,7 @@
 
 #include "OsBackend.h"
 #include "win32/Win32.h"
+#include "win32/Win32CodePages.h"
 #include "win32/Win32Locale.h"
 
 namespace rtl {
@@ -226,6 +227,18 @@ int AnsiCodePage() {
   return static_cast<int>(::GetACP());
 }
 
+// Windows converts code pages itself (DecodeCodePage, EncodeCodePage): no tables are built here.
+OsHandle NoCharset(const char*, bool, int* error) {
+  *error = ERROR_NOT_SUPPORTED;
+  return kInvalidOsHandle;
+}
+
+CharsetResult NoCharsetConversion(OsHandle, std::string_view, std::string*) {
+  return CharsetResult::Invalid;
+}
+
+void NoCharsetToClose(OsHandle) {}
+
 // Others may open the new file to test its lock, and it may be renamed while open.
 OsHandle CreateNew(const String& path, int* error) {
   return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
@@ -344,6 +357,11 @@ const OsCalls kWin32OsCalls = {
     ReadAt,
     HardLink,
     AnsiCodePage,
+    NoCharset,
+    NoCharsetConversion,
+    NoCharsetToClose,
+    win32::DecodeCodePage,
+    win32::EncodeCodePage,
     CreateNew,
     OpenNoFollow,
     StatPath,
