@@ -104,6 +104,10 @@ struct OsCalls {
   bool (*decodeCodePage)(int codePage, std::string_view bytes, String* out);
   bool (*encodeCodePage)(int codePage, StringView text, std::string* out);
 
+  // Tells the person running the program something that does not stop the work: one line on
+  // the process's standard error (Windows: the debugger's output when there is none).
+  void (*tellUser)(const String& line);
+
   // Saving a file under a temporary name beside its target without clobbering anything.
   // createNew: a new file for reading and writing; fails when anything is at the name, a link
   // included, which is never followed. Others may open the file, and it may be renamed while open.

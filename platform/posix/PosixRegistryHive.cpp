@@ -306,23 +306,35 @@ class HandleCloser {
 // caller holds the hive's lock, so a file of ours at the name was left by a writer that ended
 // without cleaning up and goes; anything else there (a link, another user's file) is left alone
 // and the write fails.
-bool WriteNewFile(const String& fileName, const std::string& bytes, const FileStatus* like) {
-  int error = 0;
-  OsHandle file = Os().createNew(fileName, &error);
+bool WriteNewFile(const String& fileName, const std::string& bytes, const FileStatus* like,
+                  int* error) {
+  OsHandle file = Os().createNew(fileName, error);
   if (file == kInvalidOsHandle) {
     FileStatus found;
-    if (!Os().statPath(fileName, &found, &error) || found.kind != PathKind::File ||
-        !found.ownedByUser || !Os().remove(fileName, &error)) {
+    int ignored = 0;
+    if (!Os().statPath(fileName, &found, &ignored) || found.kind != PathKind::File ||
+        !found.ownedByUser || !Os().remove(fileName, error)) {
       return false;
     }
-    file = Os().createNew(fileName, &error);
+    file = Os().createNew(fileName, error);
     if (file == kInvalidOsHandle) return false;
   }
-  bool written = (like == nullptr || Os().adoptPermissions(file, *like, &error)) &&
-                 Os().write(file, bytes.data(), bytes.size(), &error) && Os().flush(file, &error);
-  written = Os().closeWritten(file, &error) && written;
-  if (!written) Os().remove(fileName, &error);
+  bool written = (like == nullptr || Os().adoptPermissions(file, *like, error)) &&
+                 Os().write(file, bytes.data(), bytes.size(), error) && Os().flush(file, error);
+  written = Os().closeWritten(file, error) && written;
+  int ignored = 0;
+  if (!written) Os().remove(fileName, &ignored);
   return written;
+}
+
+String& WriteFailure() {
+  static String failure;
+  return failure;
+}
+
+bool Failed(const String& what, const String& fileName, int error) {
+  WriteFailure() = what + u" \"" + fileName + u"\": " + Os().errorMessage(error);
+  return false;
 }
 
 }  // namespace
@@ -445,14 +457,20 @@ RegistryHive LoadHive() {
 }
 
 bool UpdateHive(const std::function<HiveChange(RegistryHive&)>& change) {
+  WriteFailure().clear();
   const String fileName = HiveFileName();
-  if (fileName.empty() || !ForceDirectories(ExtractFilePath(fileName))) return false;
+  if (fileName.empty()) return false;
+  const String folder = ExtractFilePath(fileName);
+  if (!ForceDirectories(folder)) {
+    WriteFailure() = u"Cannot create folder \"" + ExcludeTrailingPathDelimiter(folder) + u"\"";
+    return false;
+  }
 
   int error = 0;
   const OsHandle lock = Os().openReadWrite(fileName + u".lock", &error);
-  if (lock == kInvalidOsHandle) return false;
+  if (lock == kInvalidOsHandle) return Failed(u"Cannot open", fileName + u".lock", error);
   HandleCloser closeLock(lock);
-  if (!Os().lock(lock, &error)) return false;
+  if (!Os().lock(lock, &error)) return Failed(u"Cannot lock", fileName + u".lock", error);
 
   RegistryHive hive = LoadHive();
   switch (change(hive)) {
@@ -467,14 +485,20 @@ bool UpdateHive(const std::function<HiveChange(RegistryHive&)>& change) {
   FileStatus previous;
   const bool hadFile =
       Os().statPath(fileName, &previous, &error) && previous.kind == PathKind::File;
-  if (!WriteNewFile(temporary, hive.Serialize(), hadFile ? &previous : nullptr)) return false;
+  if (!WriteNewFile(temporary, hive.Serialize(), hadFile ? &previous : nullptr, &error))
+    return Failed(u"Cannot write", temporary, error);
   if (!Os().rename(temporary, fileName, &error)) {
-    Os().remove(temporary, &error);
-    return false;
+    int ignored = 0;
+    Os().remove(temporary, &ignored);
+    return Failed(u"Cannot replace", fileName, error);
   }
   // The change is made; a folder that cannot be flushed keeps it as its file system does.
   Os().flushFolder(ExtractFilePath(fileName), &error);
   return true;
+}
+
+const String& HiveWriteFailure() {
+  return WriteFailure();
 }
 
 }  // namespace rtl::posix

@@ -239,6 +239,16 @@ CharsetResult NoCharsetConversion(OsHandle, std::string_view, std::string*) {
 
 void NoCharsetToClose(OsHandle) {}
 
+void TellUser(const String& line) {
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  const std::string text = StringToUtf8(line) + "\r\n";
+  DWORD written = 0;
+  if (error == nullptr || error == INVALID_HANDLE_VALUE ||
+      !::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    ::OutputDebugStringW(win32::Wide(line).c_str());
+  }
+}
+
 // Others may open the new file to test its lock, and it may be renamed while open.
 OsHandle CreateNew(const String& path, int* error) {
   return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
@@ -362,6 +372,7 @@ const OsCalls kWin32OsCalls = {
     NoCharsetToClose,
     win32::DecodeCodePage,
     win32::EncodeCodePage,
+    TellUser,
     CreateNew,
     OpenNoFollow,
     StatPath,

@@ -93,7 +93,10 @@ class TPluginExport1HarbelText : public TPluginExport {
   // writes (the folder and the file name's last component) and the user does not allow
   // overwriting it.
   void ValidateFileNames();
+  void RequireExportDesc() const;
   void FillColumnsFromRecord(rtl::TStringList& values);
+  // FillColumnsFromRecord and, unless line is null, BuildBillingLine; an error names the site.
+  void ConvertRecord(TDataSet& dataSet, rtl::TStringList& values, rtl::String* line);
   void BuildBillingLine(const rtl::TStringList& values, rtl::String& line);
   void ExportRecords(TDataSet& dataSet, const TExportPreviewEvent& preview);
   void SaveOutput(const TEncodedLines& lines, const rtl::String& targetPath);

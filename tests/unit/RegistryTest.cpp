@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "OsCalls.h"
 #include "Registry.h"
+#include "platform/OsErrorCodes.h"
 #include "platform/TempDir.h"
 
 namespace {
@@ -185,6 +186,23 @@ TEST_F(RegistryTest, WithoutAWritableConfigFolderKeysStayClosedAndWritesFail) {
             "Failed to set data for 'MRU Folder'");
 }
 
+TEST_F(RegistryTest, AWriteThatCannotReachTheHiveFileSaysWhy) {
+  rtl::TRegIniFile settings(u"\\Software\\D\\3.2");
+  rtl::OsCalls full = rtl::Os();
+  full.write = [](rtl::OsHandle, const void*, size_t, int* error) {
+    *error = testsupport::kDiskFull;
+    return false;
+  };
+  const rtl::ScopedOs diskFull(full);
+  const std::string message =
+      RegistryError([&] { settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"x"); });
+  EXPECT_EQ(message, "Failed to set data for 'MRU Folder': Cannot write \"" +
+                         dir_.NativePath("config/registry/HKEY_CURRENT_USER.reg.tmp").string() +
+                         "\": " + rtl::StringToUtf8(testsupport::OsText(testsupport::kDiskFull)));
+  EXPECT_FALSE(
+      std::filesystem::exists(dir_.NativePath("config/registry/HKEY_CURRENT_USER.reg.tmp")));
+}
+
 // The temporary file of a write is created new: a link planted at its name is not followed, a
 // file left by a writer that was killed is replaced, and the hive keeps its permissions.
 TEST_F(RegistryTest, TemporaryFileIsNeverFollowedAndPermissionsStay) {
@@ -196,8 +214,11 @@ TEST_F(RegistryTest, TemporaryFileIsNeverFollowedAndPermissionsStay) {
       hive, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   dir_.WriteBytes("victim.txt", "customer data");
   std::filesystem::create_symlink(dir_.NativePath("victim.txt"), temporary);
-  EXPECT_EQ(RegistryError([&] { settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"x"); }),
-            "Failed to set data for 'MRU Folder'");
+  EXPECT_EQ(
+      RegistryError([&] {
+        settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"x");
+      }).rfind("Failed to set data for 'MRU Folder': Cannot write \"" + temporary.string(), 0),
+      0u);
   EXPECT_EQ(dir_.ReadBytes("victim.txt"), "customer data");
   EXPECT_TRUE(std::filesystem::is_symlink(temporary));
   EXPECT_EQ(settings.ReadString(u"Import 1. Harbel", u"MRU Folder", u""), u"first");
