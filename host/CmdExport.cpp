@@ -1,12 +1,15 @@
 // qorhost export NAME: exports the readings of an export set into its billing file through the
 // library's export plug-in, as the meter-reading application does, and with --verify checks the
 // written file.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
 #include "Environment.h"
@@ -44,6 +47,18 @@ std::string BackupName(const std::string& path) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
     return path + " (orig)";
   return path.substr(0, dot) + " (orig)" + path.substr(dot);
+}
+
+// The lines of the file as it is now, whoever wrote it; 0 when it cannot be read.
+int64_t CountLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(size_t{1} << 20);
+  int64_t lines = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    lines += std::count(buffer.data(), buffer.data() + in.gcount(), '\n');
+  }
+  return lines;
 }
 
 void RegisterCallbacks(TPluginExport& plugin, ExportReport& report) {
@@ -100,11 +115,17 @@ int RunExport(const Options& options) {
     summary.set = name;
     summary.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    summary.outputFile = AnsweredText([&](QorBStr* r) { session.plugin().GetOutputFileName(r); });
-    summary.lines = session.plugin().GetInsertedCount();
     summary.error = AnsweredText([&](QorBStr* r) { session.plugin().GetErrorText(r); });
-    if (summary.error.empty() && previousExists && summary.lines > 0)
-      summary.backup = BackupName(summary.outputFile);
+    summary.linesBuilt = session.plugin().GetInsertedCount();
+    // After a failure the plug-in still names the file it meant to write; the error names it.
+    if (summary.error.empty()) {
+      summary.outputFile = AnsweredText([&](QorBStr* r) { session.plugin().GetOutputFileName(r); });
+    }
+    if (!summary.outputFile.empty()) {
+      summary.lines = CountLines(summary.outputFile);
+      if (previousExists && std::filesystem::is_regular_file(BackupName(summary.outputFile)))
+        summary.backup = BackupName(summary.outputFile);
+    }
     report->Result(summary);
     if (!summary.error.empty()) {
       if (previousExists && !answered) std::fprintf(stderr, "%s\n", kOverwriteHint);
@@ -115,14 +136,14 @@ int RunExport(const Options& options) {
     if (options.Has(kVerify.name) && !summary.outputFile.empty()) {
       std::optional<ProgressDisplay> progress;
       if (ProgressShown() && !options.Json())
-        progress.emplace(stderr, summary.lines, TerminalWidth());
+        progress.emplace(stderr, summary.linesBuilt, TerminalWidth());
       const VerifyResult result =
-          VerifyBillingFile(summary.outputFile, summary.lines, *session.desc().GetDataSet(),
+          VerifyBillingFile(summary.outputFile, summary.linesBuilt, *session.desc().GetDataSet(),
                             session.library(), [&](int64_t line, int64_t) {
                               if (progress) progress->Update(line, "Checking the written file");
                             });
       if (progress) {
-        progress->Update(summary.lines, "Checking the written file");
+        progress->Update(summary.linesBuilt, "Checking the written file");
         progress->Finish();
       }
       report->Verified(result);

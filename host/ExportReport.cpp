@@ -42,7 +42,12 @@ class TextExportReport : public ExportReport {
     if (!summary.error.empty()) std::fprintf(stderr, "%s\n", TerminalSafe(lastMessage_).c_str());
     std::printf("Output file:  %s\n",
                 summary.outputFile.empty() ? "(none)" : summary.outputFile.c_str());
-    std::printf("Lines written: %lld\n", static_cast<long long>(summary.lines));
+    std::printf("Lines in file: %lld\n", static_cast<long long>(summary.lines));
+    // The plug-in's inserted count, where it differs: lines built that are not in the file.
+    if (summary.linesBuilt != summary.lines) {
+      std::printf("Lines built:  %lld%s\n", static_cast<long long>(summary.linesBuilt),
+                  summary.error.empty() ? "" : ", not saved");
+    }
     std::printf("Backup:       %s\n", summary.backup.empty() ? "(none)" : summary.backup.c_str());
     std::printf("Error:        %s\n",
                 summary.error.empty() ? "(none)" : TerminalSafe(summary.error).c_str());
@@ -113,7 +118,7 @@ class JsonExportReport : public ExportReport {
       result.AddNull("output_file");
     else
       result.Add("output_file", summary.outputFile);
-    result.Add("lines", summary.lines);
+    result.Add("lines", summary.lines).Add("lines_built", summary.linesBuilt);
     if (summary.backup.empty())
       result.AddNull("backup");
     else

@@ -11,11 +11,13 @@
 
 namespace qorhost {
 
+// What is true after the run, read from the files where it can be.
 struct ExportSummary {
   std::string set;
-  std::string outputFile;  // empty when nothing was written
-  int64_t lines = 0;       // the plug-in's inserted count
-  std::string backup;      // the previous file's backup, empty when none was made
+  std::string outputFile;  // the file this run wrote; empty when it wrote none
+  int64_t lines = 0;       // lines of the file now under that name; 0 when the run failed
+  int64_t linesBuilt = 0;  // the plug-in's inserted count: lines built, saved or not
+  std::string backup;      // where this run kept the previous file; empty when it kept none
   std::string error;       // the plug-in's error text, empty after a run without failure
   double seconds = 0;
 };

@@ -19,7 +19,21 @@ namespace rtl {
 using OsHandle = intptr_t;
 inline constexpr OsHandle kInvalidOsHandle = -1;
 
-enum class PathKind { None, File, Directory, Other };
+// Link: a symbolic link or another reparse point, only where a call does not follow it.
+enum class PathKind { None, File, Directory, Other, Link };
+
+// What is at a name, a link not followed, or what an open file is.
+struct FileStatus {
+  PathKind kind = PathKind::None;
+  uint64_t volume = 0;  // with node, the file's identity: two names of one file have the same
+  uint64_t node = 0;
+  uint32_t links = 0;        // the number of names the file has
+  bool ownedByUser = false;  // it belongs to the user this process runs as (always under Windows)
+  uint32_t permissions = 0;  // POSIX permission bits; 0 under Windows, where the folder decides
+  uint32_t group = 0;        // POSIX group id
+};
+
+enum class LockAttempt { Locked, Busy, Failed };
 
 enum class CharsetResult { Converted, Incomplete, Invalid };
 
@@ -93,6 +107,29 @@ struct OsCalls {
   // Tells the person running the program something that does not stop the work: one line on
   // the process's standard error (Windows: the debugger's output when there is none).
   void (*tellUser)(const String& line);
+
+  // Saving a file under a temporary name beside its target without clobbering anything.
+  // createNew: a new file for reading and writing; fails when anything is at the name, a link
+  // included, which is never followed. Others may open the file, and it may be renamed while open.
+  OsHandle (*createNew)(const String& path, int* error);
+  // An existing file for reading, without following a link at the name and without waiting for
+  // the other end of a FIFO.
+  OsHandle (*openNoFollow)(const String& path, int* error);
+  // What is at the name, a link not followed; false when nothing is there or it cannot be told.
+  bool (*statPath)(const String& path, FileStatus* status, int* error);
+  bool (*statFile)(OsHandle file, FileStatus* status, int* error);
+  // The advisory whole-file lock of `lock` without waiting: Busy while another open of the file
+  // holds it. Closing the handle releases it, as does the end of the process.
+  LockAttempt (*tryLock)(OsHandle file, int* error);
+  // Gives the file the permission bits of `like` and, where the user may set it, its group.
+  bool (*adoptPermissions)(OsHandle file, const FileStatus& like, int* error);
+  // Whether this user may write the existing file; the platform's access-denied error if not.
+  bool (*mayWrite)(const String& path, int* error);
+  // Puts the folder's entries (a rename inside it) on stable storage where the OS needs a
+  // request for that.
+  bool (*flushFolder)(const String& path, int* error);
+  // Closes a file that was written; false when the OS reports that the close failed.
+  bool (*closeWritten)(OsHandle file, int* error);
 };
 
 // The active table (the backend of this OS unless a test replaced it).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: formatting, a normal build, a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows build with its tests under Wine, and a bounded fuzzing
-# run. Installs what is missing first.
+# Runs every test: formatting, a normal build, the export stress test, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build with its tests under Wine,
+# and a bounded fuzzing run. Installs what is missing first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -15,6 +15,9 @@ scripts/build.sh build/normal
 ctest --test-dir build/normal --output-on-failure -j2
 echo "== the .deb package"
 scripts/check-packages.sh build/normal
+
+echo "== stress: exports killed at random moments, concurrent exports of one file"
+STRESS_RECORDS=20000 STRESS_KILLS=10 STRESS_PAIRS=5 scripts/stress-export.sh build/normal/bin/qorhost
 
 echo "== sanitizer build (ASan + UBSan)"
 scripts/build.sh build/sanitize -DLHARBEL_SANITIZE=ON

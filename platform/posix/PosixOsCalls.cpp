@@ -236,6 +236,105 @@ void TellUser(const String& line) {
   }
 }
 
+OsHandle CreateNew(const String& path, int* error) {
+  return OpenWithFlags(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, error);
+}
+
+// O_NONBLOCK only keeps a FIFO from waiting for a writer; regular files ignore it.
+OsHandle OpenNoFollow(const String& path, int* error) {
+  return OpenWithFlags(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, error);
+}
+
+FileStatus StatusOf(const struct stat& info) {
+  FileStatus status;
+  if (S_ISREG(info.st_mode)) {
+    status.kind = PathKind::File;
+  } else if (S_ISDIR(info.st_mode)) {
+    status.kind = PathKind::Directory;
+  } else if (S_ISLNK(info.st_mode)) {
+    status.kind = PathKind::Link;
+  } else {
+    status.kind = PathKind::Other;
+  }
+  status.volume = static_cast<uint64_t>(info.st_dev);
+  status.node = static_cast<uint64_t>(info.st_ino);
+  status.links = static_cast<uint32_t>(info.st_nlink);
+  status.ownedByUser = info.st_uid == ::geteuid();
+  status.permissions = static_cast<uint32_t>(info.st_mode & 07777);
+  status.group = static_cast<uint32_t>(info.st_gid);
+  return status;
+}
+
+bool StatPath(const String& path, FileStatus* status, int* error) {
+  struct stat info;
+  if (::lstat(NativePath(path).c_str(), &info) != 0) {
+    *error = errno;
+    return false;
+  }
+  *status = StatusOf(info);
+  return true;
+}
+
+bool StatFile(OsHandle file, FileStatus* status, int* error) {
+  struct stat info;
+  if (::fstat(static_cast<int>(file), &info) != 0) {
+    *error = errno;
+    return false;
+  }
+  *status = StatusOf(info);
+  return true;
+}
+
+LockAttempt TryLock(OsHandle file, int* error) {
+  int result;
+  do {
+    result = ::flock(static_cast<int>(file), LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return LockAttempt::Locked;
+  *error = errno;
+  return errno == EWOULDBLOCK ? LockAttempt::Busy : LockAttempt::Failed;
+}
+
+// The group first: changing it may clear the set-group-id bit, which the mode then restores.
+// Only the file's owner or a privileged user may choose the group; others keep the default.
+bool AdoptPermissions(OsHandle file, const FileStatus& like, int* error) {
+  const int fd = static_cast<int>(file);
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && info.st_gid != static_cast<gid_t>(like.group)) {
+    [[maybe_unused]] const int ignored =
+        ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like.group));
+  }
+  if (::fchmod(fd, static_cast<mode_t>(like.permissions & 07777)) == 0) return true;
+  *error = errno;
+  return false;
+}
+
+bool MayWrite(const String& path, int* error) {
+  if (::faccessat(AT_FDCWD, NativePath(path).c_str(), W_OK, AT_EACCESS) == 0) return true;
+  *error = errno;
+  return false;
+}
+
+// File systems that cannot flush a folder (EINVAL) keep their entries by their own means.
+bool FlushFolder(const String& path, int* error) {
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return false;
+  }
+  const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+  if (!flushed) *error = errno;
+  ::close(fd);
+  return flushed;
+}
+
+// After EINTR the descriptor is closed all the same (Linux), and nothing was lost.
+bool CloseWritten(OsHandle file, int* error) {
+  if (::close(static_cast<int>(file)) == 0 || errno == EINTR) return true;
+  *error = errno;
+  return false;
+}
+
 const OsCalls kPosixOsCalls = {
     "posix",
     OpenRead,
@@ -268,6 +367,15 @@ const OsCalls kPosixOsCalls = {
     NoDecodeCodePage,
     NoEncodeCodePage,
     TellUser,
+    CreateNew,
+    OpenNoFollow,
+    StatPath,
+    StatFile,
+    TryLock,
+    AdoptPermissions,
+    MayWrite,
+    FlushFolder,
+    CloseWritten,
 };
 
 }  // namespace

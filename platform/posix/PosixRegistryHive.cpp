@@ -302,12 +302,28 @@ class HandleCloser {
   OsHandle handle_;
 };
 
-bool WriteWholeFile(const String& fileName, const std::string& bytes, int* error) {
-  const OsHandle file = Os().createWrite(fileName, error);
-  if (file == kInvalidOsHandle) return false;
-  const bool written =
-      Os().write(file, bytes.data(), bytes.size(), error) && Os().flush(file, error);
-  Os().close(file);
+// Creates fileName new, never through a link, with the permissions of `like` when given. The
+// caller holds the hive's lock, so a file of ours at the name was left by a writer that ended
+// without cleaning up and goes; anything else there (a link, another user's file) is left alone
+// and the write fails.
+bool WriteNewFile(const String& fileName, const std::string& bytes, const FileStatus* like,
+                  int* error) {
+  OsHandle file = Os().createNew(fileName, error);
+  if (file == kInvalidOsHandle) {
+    FileStatus found;
+    int ignored = 0;
+    if (!Os().statPath(fileName, &found, &ignored) || found.kind != PathKind::File ||
+        !found.ownedByUser || !Os().remove(fileName, error)) {
+      return false;
+    }
+    file = Os().createNew(fileName, error);
+    if (file == kInvalidOsHandle) return false;
+  }
+  bool written = (like == nullptr || Os().adoptPermissions(file, *like, error)) &&
+                 Os().write(file, bytes.data(), bytes.size(), error) && Os().flush(file, error);
+  written = Os().closeWritten(file, error) && written;
+  int ignored = 0;
+  if (!written) Os().remove(fileName, &ignored);
   return written;
 }
 
@@ -466,16 +482,18 @@ bool UpdateHive(const std::function<HiveChange(RegistryHive&)>& change) {
       break;
   }
   const String temporary = fileName + u".tmp";
-  if (!WriteWholeFile(temporary, hive.Serialize(), &error)) {
-    int ignored = 0;
-    Os().remove(temporary, &ignored);
+  FileStatus previous;
+  const bool hadFile =
+      Os().statPath(fileName, &previous, &error) && previous.kind == PathKind::File;
+  if (!WriteNewFile(temporary, hive.Serialize(), hadFile ? &previous : nullptr, &error))
     return Failed(u"Cannot write", temporary, error);
-  }
   if (!Os().rename(temporary, fileName, &error)) {
     int ignored = 0;
     Os().remove(temporary, &ignored);
     return Failed(u"Cannot replace", fileName, error);
   }
+  // The change is made; a folder that cannot be flushed keeps it as its file system does.
+  Os().flushFolder(ExtractFilePath(fileName), &error);
   return true;
 }
 

@@ -249,6 +249,98 @@ void TellUser(const String& line) {
   }
 }
 
+// Others may open the new file to test its lock, and it may be renamed while open.
+OsHandle CreateNew(const String& path, int* error) {
+  return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
+              error);
+}
+
+// A handle on the name itself: a symbolic link or junction is opened as such, not followed.
+OsHandle OpenNoFollowWith(const String& path, DWORD access, DWORD flags, int* error) {
+  const HANDLE file = ::CreateFileW(Wide(path).c_str(), access,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = static_cast<int>(::GetLastError());
+    return kInvalidOsHandle;
+  }
+  return reinterpret_cast<OsHandle>(file);
+}
+
+OsHandle OpenNoFollow(const String& path, int* error) {
+  return OpenNoFollowWith(path, GENERIC_READ, 0, error);
+}
+
+bool StatFile(OsHandle file, FileStatus* status, int* error) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(AsHandle(file), &info)) {
+    *error = static_cast<int>(::GetLastError());
+    return false;
+  }
+  const DWORD attributes = info.dwFileAttributes;
+  status->kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? PathKind::Link
+                 : attributes & FILE_ATTRIBUTE_DIRECTORY   ? PathKind::Directory
+                 : attributes & FILE_ATTRIBUTE_DEVICE      ? PathKind::Other
+                                                           : PathKind::File;
+  status->volume = info.dwVolumeSerialNumber;
+  status->node = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  status->links = info.nNumberOfLinks;
+  status->ownedByUser = true;
+  status->permissions = 0;
+  status->group = 0;
+  return true;
+}
+
+// Folders open only with backup semantics; reading the attributes needs no further access.
+bool StatPath(const String& path, FileStatus* status, int* error) {
+  const OsHandle file =
+      OpenNoFollowWith(path, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS, error);
+  if (file == kInvalidOsHandle) return false;
+  const bool known = StatFile(file, status, error);
+  ::CloseHandle(AsHandle(file));
+  return known;
+}
+
+LockAttempt TryLock(OsHandle file, int* error) {
+  OVERLAPPED whole = {};
+  if (::LockFileEx(AsHandle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &whole)) {
+    return LockAttempt::Locked;
+  }
+  *error = static_cast<int>(::GetLastError());
+  return *error == ERROR_LOCK_VIOLATION ? LockAttempt::Busy : LockAttempt::Failed;
+}
+
+// A new file takes its permissions from its folder.
+bool AdoptPermissions(OsHandle, const FileStatus&, int*) {
+  return true;
+}
+
+// A read-only file, or one that another program holds open without sharing it, cannot be
+// written.
+bool MayWrite(const String& path, int* error) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    *error = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  const OsHandle file =
+      Open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+           OPEN_EXISTING, error);
+  if (file == kInvalidOsHandle) return false;
+  ::CloseHandle(AsHandle(file));
+  return true;
+}
+
+// MoveFileExW with MOVEFILE_WRITE_THROUGH returns once the rename is on disk.
+bool FlushFolder(const String&, int*) {
+  return true;
+}
+
+bool CloseWritten(OsHandle file, int* error) {
+  return Succeeded(::CloseHandle(AsHandle(file)), error);
+}
+
 const OsCalls kWin32OsCalls = {
     "win32",
     OpenRead,
@@ -281,6 +373,15 @@ const OsCalls kWin32OsCalls = {
     win32::DecodeCodePage,
     win32::EncodeCodePage,
     TellUser,
+    CreateNew,
+    OpenNoFollow,
+    StatPath,
+    StatFile,
+    TryLock,
+    AdoptPermissions,
+    MayWrite,
+    FlushFolder,
+    CloseWritten,
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "SysUtils.h"
 #include "Unit_PluginExport1HarbelText.h"
+#include "Unit_StringTable.h"
 
 namespace harbel {
 
@@ -30,33 +31,39 @@ enum FieldIndex : int {
   fReadingDate,
 };
 
-// Truncation toward zero as the platform does it: a value outside the 64-bit range is an invalid
-// floating-point operation.
-int64_t TruncToInt64(double value) {
-  const double truncated = std::trunc(value);
-  if (!(truncated >= -9223372036854775808.0 && truncated < 9223372036854775808.0)) {
-    throw rtl::Exception(u"Invalid floating point operation");
-  }
-  return static_cast<int64_t>(truncated);
+// The reading of field truncated toward zero. Readings are computed in 64 bits, so that a reading
+// wider than its column keeps its last six digits; one that is not finite or beyond 64 bits
+// cannot be written at all and fails naming the site and the value.
+int64_t WholeReading(const TFieldValue& value, int field, const TFieldValue& site) {
+  const double reading = value.AsFloat();
+  const double truncated = std::trunc(reading);
+  if (truncated >= -9223372036854775808.0 && truncated < 9223372036854775808.0)
+    return static_cast<int64_t>(truncated);
+  rtl::String siteText;
+  site.TextInto(siteText);
+  throw rtl::Exception(LoadStr(Str::ReadingOutOfRange) + u" - " + LoadStr(Str::SiteId) + u": " +
+                       siteText + u"  " + kBillingFieldNames[static_cast<size_t>(field)] + u": " +
+                       rtl::FloatToStr(reading));
 }
 
-// Assigning the truncated value to a 32-bit integer keeps its low 32 bits, as the platform does.
-int32_t TruncToInt32(double value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(TruncToInt64(value))));
-}
-
-// Decimal text of value into out, reusing out's storage.
-void AssignDecimal(rtl::String& out, int64_t value) {
+// Decimal text of a number, or of a negative one's magnitude after a '-', into out, reusing
+// out's storage.
+void AssignDecimal(rtl::String& out, uint64_t magnitude, bool negative = false) {
   char16_t digits[24];
   char16_t* end = digits + sizeof digits / sizeof digits[0];
   char16_t* p = end;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   do {
     *--p = static_cast<char16_t>(u'0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) *--p = u'-';
+  if (negative) *--p = u'-';
   out.assign(p, end);
+}
+
+void AssignDecimal(rtl::String& out, int64_t value) {
+  const bool negative = value < 0;
+  AssignDecimal(out, negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value),
+                negative);
 }
 
 // Writes a billing line into a buffer of the line's length, column after column.
@@ -125,10 +132,16 @@ void TBillingRecord::FillColumns(rtl::TStringList& values) {
   const TFieldValue& previous = current_[fPreviousReading];
   const TFieldValue& next = current_[fNewReading];
   const TFieldValue& adc = current_[fAdcValue];
-  const int32_t previousReading = previous.IsNull() ? 0 : TruncToInt32(previous.AsFloat());
-  const int32_t newReading = next.IsNull() ? 0 : TruncToInt32(next.AsFloat());
-  const int64_t adcValue = adc.IsNull() ? 0 : TruncToInt64(adc.AsFloat());
-  const int64_t consumption = next.IsNull() ? 0 : int64_t{newReading} - previousReading;
+  const TFieldValue& site = current_[fSite];
+  const int64_t previousReading =
+      previous.IsNull() ? 0 : WholeReading(previous, fPreviousReading, site);
+  const int64_t newReading = next.IsNull() ? 0 : WholeReading(next, fNewReading, site);
+  const int64_t adcValue = adc.IsNull() ? 0 : WholeReading(adc, fAdcValue, site);
+  // The difference of two 64-bit readings needs 65 bits; only a positive one is written.
+  const uint64_t consumption =
+      !next.IsNull() && newReading > previousReading
+          ? static_cast<uint64_t>(newReading) - static_cast<uint64_t>(previousReading)
+          : 0;
 
   current_[fSite].TextInto(values[colSite]);
   MakeBillingSiteId(values[colSite]);
@@ -141,7 +154,7 @@ void TBillingRecord::FillColumns(rtl::TStringList& values) {
   AssignDecimal(values[colAdcValue], adcValue);
   AssignDecimal(values[colPreviousReading], previousReading);
   AssignDecimal(values[colNewReading], newReading);
-  AssignDecimal(values[colConsumption], consumption > 0 ? consumption : 0);
+  AssignDecimal(values[colConsumption], consumption);
   const QorVariant& date = current_[fReadingDate].Value();
   if (date.vt == qvtDate && date.dblVal == lastDate_ && !lastDateText_.empty()) {
     values[colReadingDate] = lastDateText_;

@@ -43,7 +43,8 @@ class TBillingRecord {
 
   // Replaces columns 0, 1, 3-11 and 13 of values (16 strings) from the dataset's current record;
   // the other columns are left alone. The readings are converted before any column is written,
-  // so a reading that is no number (EVariantTypeCastError) leaves values unchanged.
+  // so a reading that is no number (EVariantTypeCastError), or one that is not finite or beyond
+  // 64 bits (an error naming the site and the value), leaves values unchanged.
   void FillColumns(rtl::TStringList& values);
 
  private:

@@ -277,9 +277,10 @@ void TPluginExport1HarbelText::ValidateFileNames() {
     RaiseInternalError(LoadStr(Str::FileNameCannotBeEmptyDot) + u" " +
                        LoadStr(Str::EnterValidFileName));
   }
+  // The question concerns the file that the run writes: the folder followed by the name part.
   const rtl::Variant folder = HostValue([&](QorVariant* v) { exportDesc_->GetFolder(v); });
-  const rtl::String checkedPath =
-      rtl::IncludeTrailingPathDelimiter(folder.AsString()) + fileName.AsString();
+  const rtl::String checkedPath = rtl::IncludeTrailingPathDelimiter(folder.AsString()) +
+                                  rtl::ExtractFileName(fileName.AsString());
   if (!rtl::FileExists(checkedPath)) return;
   const rtl::ModalResult answer =
       rtl::MessageDlg(LoadStr(Str::OutputFileExists) + u" " + LoadStr(Str::Overwrite),
@@ -290,6 +291,15 @@ void TPluginExport1HarbelText::ValidateFileNames() {
 }
 
 void TPluginExport1HarbelText::RunExport(const TExportPreviewEvent& preview) {
+  // The window messages that a run processes after every record may start another run: it
+  // would walk the shared dataset to its end under the first one, which would then save only
+  // the lines it had built.
+  if (running_) RaiseInternalError(LoadStr(Str::ExportAlreadyRunning));
+  struct RunningFlag {
+    bool& running;
+    explicit RunningFlag(bool& flag) : running(flag) { running = true; }
+    ~RunningFlag() { running = false; }
+  } runningFlag(running_);
   RequireExportDesc();
   ValidateFileNames();
   const bool isPreview = preview.Code != nullptr;

@@ -78,9 +78,10 @@ class TPluginExport1HarbelText : public TPluginExport {
     void* Data = nullptr;
   };
   // One run over the description's readings: an export run without a preview callback, which
-  // writes the billing file, or a preview run with one, which writes nothing. A failed file-name
-  // check, and a dataset that cannot be opened or lacks a field, raise; any later failure ends
-  // the run with the error text (export) or an error box (preview).
+  // writes the billing file, or a preview run with one, which writes nothing. A run started
+  // while another one is going on, a failed file-name check, and a dataset that cannot be
+  // opened or lacks a field, raise; any later failure ends the run with the error text (export)
+  // or an error box (preview).
   void RunExport(const TExportPreviewEvent& preview);
   // Fires the editor-closed notification; an editor window calls it when it is destroyed.
   void DoEditorClosed();
@@ -88,8 +89,9 @@ class TPluginExport1HarbelText : public TPluginExport {
   const TLifetimeAnchor& Lifetime() const { return lifetime_; }
 
  private:
-  // Raises the library's error when the file name is empty, or a file is at the checked path
-  // and the user does not allow overwriting it.
+  // Raises the library's error when the file name is empty, or a file is at the path the run
+  // writes (the folder and the file name's last component) and the user does not allow
+  // overwriting it.
   void ValidateFileNames();
   void RequireExportDesc() const;
   void FillColumnsFromRecord(rtl::TStringList& values);
@@ -122,6 +124,7 @@ class TPluginExport1HarbelText : public TPluginExport {
   TPluginNotifyEvent onEditorClosed_{};
   // Switches that no operation sets: a cancel request, and updating an existing file in place.
   bool cancelRequested_ = false;
+  bool running_ = false;  // a run is going on; another one is refused
   [[maybe_unused]] bool updateExisting_ = false;
   TLifetimeAnchor lifetime_;
 };

@@ -81,7 +81,7 @@ TEST_F(CommandLineTest, EveryFormGivesItsExitCodeAndText) {
        1,
        Stream::Err,
        "Cannot open file \"/nonexistent/readings.csv\". No such file or directory"},
-      {{"--db", "DB", "export", "Meters"}, {}, 0, Stream::Out, "Lines written: 25"},
+      {{"--db", "DB", "export", "Meters"}, {}, 0, Stream::Out, "Lines in file: 25"},
       {{"--db", "DB", "export", "Meters"}, {}, 1, Stream::Err, "give --yes to replace it"},
       {{"--db", "DB", "export", "Meters"},
        {},

@@ -2,8 +2,11 @@
 // trip on the shipped samples against the expected billing file, the backup on the second
 // export, the overwrite answer, the JSON events, the check of the written file, the preview's
 // error box, and an export killed midway.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -93,7 +97,8 @@ TEST_F(ExportCommandTest, RoundTripWritesTheExpectedFileAndKeepsTheFirstAsBackup
   ChildResult first = Qorhost("export", {"Meters", "--verify"});
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   EXPECT_EQ(ReadAll(Billing()), expected);
-  EXPECT_TRUE(Contains(first.out, "Lines written: 25\n")) << first.out;
+  EXPECT_TRUE(Contains(first.out, "Lines in file: 25\n")) << first.out;
+  EXPECT_FALSE(Contains(first.out, "Lines built:")) << first.out;
   EXPECT_TRUE(Contains(first.out, "Backup:       (none)\n")) << first.out;
   EXPECT_TRUE(Contains(first.out, "Check:        passed\n")) << first.out;
 
@@ -128,7 +133,8 @@ TEST_F(ExportCommandTest, JsonGivesOneObjectPerEventInOrder) {
   EXPECT_EQ(lines[3], R"({"type":"progress","position":1,"total":25})");
   EXPECT_EQ(lines[51], R"({"type":"progress","position":25,"total":25})");
   EXPECT_EQ(lines[52], R"({"type":"notification","name":"finished"})");
-  EXPECT_TRUE(Contains(lines[53], "\"type\":\"result\"") && Contains(lines[53], "\"lines\":25") &&
+  EXPECT_TRUE(Contains(lines[53], "\"type\":\"result\"") &&
+              Contains(lines[53], "\"lines\":25,\"lines_built\":25") &&
               Contains(lines[53], "\"error\":null"))
       << lines[53];
 }
@@ -249,6 +255,207 @@ TEST_F(ExportCommandTest, NewSetTakesTheRememberedFolder) {
   const std::string show = Qorhost("sets", {"show", "Meters"}).out;
   EXPECT_TRUE(Contains(show, "Folder:        " + Out().string() + "\n")) << show;
   EXPECT_TRUE(Contains(show, "Time range:    Up-to-date\n")) << show;
+}
+
+// The files of the out folder with their bytes (a link: where it points).
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink()) {
+      files[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[name] = ReadAll(entry.path());
+    } else {
+      files[name] = entry.is_directory() ? "folder" : "other";
+    }
+  }
+  return files;
+}
+
+// While another export saves the same file, an export fails at once, says so, and changes
+// nothing; the summary reports no lines in the file.
+TEST_F(ExportCommandTest, ExportWhileAnotherSavesTheSameFileFailsAtOnce) {
+  ImportSamples();
+  temp_.WriteBytes("out/billing.txt", "previous\r\n");
+  temp_.WriteBytes("out/billing (orig).txt", "older\r\n");
+  // The other export holds its temporary file locked for as long as it saves.
+  temp_.WriteBytes("out/billing.txt.~tmp", "half of the other export's file");
+  const int other = ::open((Out() / "billing.txt.~tmp").c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  const auto before = FolderContents(Out());
+
+  const ChildResult result = Qorhost("export", {"Meters", "--yes", "--json"});
+  ::close(other);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(Contains(result.out, "\"error\":\"Cannot save \\\"" + Billing().string() +
+                                       "\\\". It is being written by another export\""))
+      << result.out;
+  EXPECT_TRUE(Contains(result.out, "\"output_file\":null,\"lines\":0,\"lines_built\":25,"))
+      << result.out;
+  EXPECT_EQ(FolderContents(Out()), before);
+
+  // Once the other export is gone, its leftover is replaced.
+  const ChildResult next = Qorhost("export", {"Meters", "--yes"});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(ReadAll(Out() / "billing (orig).txt"), "previous\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Out() / "billing.txt.~tmp"));
+}
+
+// Nothing in the way of a save is followed or removed, and every file that was there before a
+// failed export is still there as it was.
+TEST_F(ExportCommandTest, FailedExportKeepsEveryFileAndFollowsNoLink) {
+  ImportSamples();
+  temp_.WriteBytes("victim.txt", "customer data\r\n");
+  struct Case {
+    const char* what;
+    void (*prepare)(const std::filesystem::path& out, const std::filesystem::path& victim);
+    std::string message;
+  };
+  const std::string billing = "\"" + Billing().string() + "\". ";
+  const Case cases[] = {
+      {"link at the temporary name",
+       [](const std::filesystem::path& out, const std::filesystem::path& victim) {
+         std::filesystem::create_symlink(victim, out / "billing.txt.~tmp");
+       },
+       "Cannot create the temporary file \"" + Billing().string() +
+           ".~tmp\". Something is in its place that no earlier export left behind"},
+      {"FIFO at the temporary name",
+       [](const std::filesystem::path& out, const std::filesystem::path&) {
+         ::mkfifo((out / "billing.txt.~tmp").c_str(), 0600);
+       },
+       "Cannot create the temporary file \"" + Billing().string() +
+           ".~tmp\". Something is in its place that no earlier export left behind"},
+      {"folder at the file's name",
+       [](const std::filesystem::path& out, const std::filesystem::path&) {
+         std::filesystem::remove(out / "billing.txt");
+         std::filesystem::create_directory(out / "billing.txt");
+       },
+       "Cannot replace file " + billing + "It is a folder, a link or a device, not a file"},
+      {"link at the backup name",
+       [](const std::filesystem::path& out, const std::filesystem::path& victim) {
+         std::filesystem::remove(out / "billing (orig).txt");
+         std::filesystem::create_symlink(victim, out / "billing (orig).txt");
+       },
+       "Cannot keep the previous file under its backup name \"" +
+           (Out() / "billing (orig).txt").string() +
+           "\". It is a folder, a link or a device, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Out());
+    std::filesystem::create_directories(Out());
+    temp_.WriteBytes("out/billing.txt", "previous\r\n");
+    temp_.WriteBytes("out/billing (orig).txt", "older\r\n");
+    c.prepare(Out(), temp_.Root() / "victim.txt");
+    const auto before = FolderContents(Out());
+
+    const ChildResult result = Qorhost("export", {"Meters", "--yes"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(Contains(result.err, "Export failed: " + c.message)) << result.err;
+    EXPECT_TRUE(Contains(result.out,
+                         "Output file:  (none)\nLines in file: 0\n"
+                         "Lines built:  25, not saved\nBackup:       (none)\n"))
+        << result.out;
+    EXPECT_EQ(FolderContents(Out()), before);
+    EXPECT_EQ(ReadAll(temp_.Root() / "victim.txt"), "customer data\r\n");
+  }
+}
+
+// The overwrite question concerns the file that the export writes: the set's folder and the
+// last component of its file name, however many folders that name has.
+TEST_F(ExportCommandTest, OverwriteQuestionConcernsTheFileWritten) {
+  ImportSamples();
+  std::filesystem::create_directories(Out() / "sub");
+  for (const char* fileName : {"sub/billing.txt", "../billing.txt"}) {
+    SCOPED_TRACE(fileName);
+    Succeeds("sets", {"delete", "Meters"});
+    Succeeds("sets", {"create", "Meters", "--folder", Out().string(), "--file", fileName});
+    temp_.WriteBytes("out/billing.txt", "kept\r\n");
+    const ChildResult refused = Qorhost("export", {"Meters", "--no"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(Contains(refused.err, "Specified output file already exists.")) << refused.err;
+    EXPECT_EQ(ReadAll(Billing()), "kept\r\n");
+    EXPECT_FALSE(std::filesystem::exists(Out() / "sub" / "billing.txt"));
+  }
+}
+
+// A name the file system takes is saved, however long: the temporary name stays short.
+TEST_F(ExportCommandTest, LongLegalFileNameIsSaved) {
+  ImportSamples();
+  const std::string name = std::string(250, 'b') + ".txt";
+  Succeeds("sets", {"create", "Long", "--folder", Out().string(), "--file", name});
+  const ChildResult result = Qorhost("export", {"Long"});
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(std::filesystem::file_size(Out() / name), 25u * 225);
+}
+
+// Readings wider than 32 bits keep their last six digits, and so does the consumption.
+TEST_F(ExportCommandTest, WideReadingsKeepTheirLastSixDigits) {
+  Succeeds("import", {(kSource / "samples" / "sites.txt").string()});
+  temp_.WriteBytes("readings.csv",
+                   "SITE,VALF,DT_RDT_DATE\n"
+                   "1204-0031-0007,4294968296,2024-03-04\n"
+                   "1204-0031-0020,9999999999,2024-03-04\n"
+                   "1204-0031-0033,2147483648,2024-03-04\n");
+  Succeeds("readings", {"import", temp_.NativePath("readings.csv").string()});
+  Succeeds("sets", {"create", "Meters", "--folder", Out().string(), "--file", "billing.txt"});
+  const ChildResult result = Qorhost("export", {"Meters"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> lines = Lines(ReadAll(Billing()));
+  ASSERT_EQ(lines.size(), 3u);
+  const int64_t readings[] = {4294968296, 9999999999, 2147483648};
+  for (size_t i = 0; i < 3; ++i) {
+    const int64_t previous = std::stoll(lines[i].substr(134, 6));
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%06lld%06lld",
+                  static_cast<long long>(readings[i] % 1000000),
+                  static_cast<long long>((readings[i] - previous) % 1000000));
+    EXPECT_EQ(lines[i].substr(140, 12), expected) << lines[i];
+  }
+}
+
+// The new file keeps the permissions of the file it replaces: customer data that only its owner
+// could read stays so.
+TEST_F(ExportCommandTest, ReplacedFileKeepsItsPermissions) {
+  ImportSamples();
+  temp_.WriteBytes("out/billing.txt", "previous\r\n");
+  std::filesystem::permissions(
+      Billing(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_EQ(Qorhost("export", {"Meters", "--yes"}).exitCode, 0);
+  EXPECT_EQ(std::filesystem::file_size(Billing()), 25u * 225);
+  EXPECT_EQ(std::filesystem::status(Billing()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A file the user may not write is not replaced either: the export fails with the system's
+// access-denied message and changes nothing. Run as an unprivileged user, which root has to
+// switch to first.
+TEST_F(ExportCommandTest, FileTheUserMayNotWriteIsRefused) {
+  if (::geteuid() == 0 && !std::filesystem::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "root without setpriv";
+  ImportSamples();
+  temp_.WriteBytes("out/billing.txt", "previous\r\n");
+  std::filesystem::permissions(Billing(), std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+  std::vector<std::string> args = Arguments("export", {"Meters", "--yes"});
+  std::string program = QORHOST_PATH;
+  if (::geteuid() == 0) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp_.Root()))
+      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(temp_.Root().c_str(), 65534, 65534), 0);
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+    program = "/usr/bin/setpriv";
+  }
+  const ChildResult result = RunChild(program, args, Env());
+  EXPECT_EQ(result.exitCode, 1) << result.out;
+  EXPECT_TRUE(Contains(result.err, "Export failed: Cannot replace file \"" + Billing().string() +
+                                       "\". Permission denied"))
+      << result.err;
+  EXPECT_EQ(FolderContents(Out()),
+            (std::map<std::string, std::string>{{"billing.txt", "previous\r\n"}}));
 }
 
 // Whenever the exporting process dies, the billing file's name holds either the previous file

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "Exception.h"
 #include "SysUtils.h"
 #include "Unit_Export_BillingLine.h"
@@ -76,6 +79,25 @@ TEST_F(BillingLineTest, ReadingColumns) {
        u"1234567",
        u"000007000000234567234567"},
       {{{u"ADC_VALF", Cell::Num(-5.7)}}, u"-5", u"100", u"123", u"23", u"0000-5000100000123000023"},
+      // Readings wider than 32 bits are computed in 64 and keep their last six digits.
+      {{{u"SBH_VALF", Cell::Num(0)}, {u"VALF", Cell::Num(2147483648.0)}},
+       u"7",
+       u"0",
+       u"2147483648",
+       u"2147483648",
+       u"000007000000483648483648"},
+      {{{u"SBH_VALF", Cell::Num(4294967296.0)}, {u"VALF", Cell::Num(4294968296.0)}},
+       u"7",
+       u"4294967296",
+       u"4294968296",
+       u"1000",
+       u"000007967296968296001000"},
+      {{{u"SBH_VALF", Cell::Num(-9223372036854775808.0)}, {u"VALF", Cell::Num(9999999999.0)}},
+       u"7",
+       u"-9223372036854775808",
+       u"9999999999",
+       u"9223372046854775807",
+       u"000007775808999999775807"},
       // Readings delivered as text are numbers in the locale's form.
       {{{u"SBH_VALF", Cell::Str(u"10,9")}, {u"VALF", Cell::Int(12)}},
        u"7",
@@ -166,6 +188,32 @@ TEST_F(BillingLineTest, ReadingThatIsNoNumberLeavesTheValuesAsTheyWere) {
       FAIL() << "no error";
     } catch (const rtl::EVariantTypeCastError& e) {
       EXPECT_EQ(e.Message(), u"Could not convert variant of type (String) into type (Double)");
+    }
+    EXPECT_EQ(values_.Items(), before);
+  }
+}
+
+TEST_F(BillingLineTest, ReadingNoBillingLineCanHoldFailsNamingTheSiteAndTheValue) {
+  Fill(Reading());
+  const std::vector<std::u16string> before = values_.Items();
+  struct Case {
+    const char16_t* field;
+    double value;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {u"VALF", std::numeric_limits<double>::infinity(), u"INF"},
+      {u"SBH_VALF", std::nan(""), u"NAN"},
+      {u"ADC_VALF", 1e19, u"1E19"},
+      {u"VALF", -1e19, u"-1E19"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Fill(Reading({{u"SITE", Cell::Str(u"1204-0031-0007")}, {c.field, Cell::Num(c.value)}}));
+      FAIL() << "no error";
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.Message(), u"Reading out of range - Site ID: 1204-0031-0007  " +
+                                 std::u16string(c.field) + u": " + c.text);
     }
     EXPECT_EQ(values_.Items(), before);
   }

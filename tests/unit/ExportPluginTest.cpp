@@ -220,26 +220,39 @@ TEST_F(ExportPluginTest, OutputFolderGetsTheFileAndTheFolderFileStaysAlone) {
   EXPECT_EQ(OutputFileName(), rtl::StringToUtf8(output.Path("export.txt")));
   EXPECT_FALSE(Exists("export.txt"));
 
-  // The question concerns the file in the description's folder, with the file name's folders.
-  std::filesystem::create_directory(dir_.NativePath("sub"));
-  dir_.WriteBytes("sub/export.txt", "kept\r\n");
+  // The question concerns the file in the description's folder, which stays as it is.
+  dir_.WriteBytes("export.txt", "kept\r\n");
   dialogs_.answers = {rtl::ModalResult::Yes};
   EXPECT_EQ(ExecuteError(), "");
   EXPECT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dir_.ReadBytes("sub/export.txt"), "kept\r\n");
+  EXPECT_EQ(dir_.ReadBytes("export.txt"), "kept\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(output.Root()), {}), 1);
 }
 
-TEST_F(ExportPluginTest, FileNameWithFoldersIsCheckedThereAndWrittenIntoTheFolder) {
-  desc_.values["FileName"] = rtl::Variant::FromString(u"sub/export.txt");
+// A file name with folders is written into the description's folder under its last component;
+// the question concerns that file, not one in the named folders.
+TEST_F(ExportPluginTest, FileNameWithFoldersIsCheckedWhereItIsWritten) {
   std::filesystem::create_directory(dir_.NativePath("sub"));
-  dir_.WriteBytes("sub/export.txt", "checked\r\n");
-  dialogs_.answers = {rtl::ModalResult::Yes};
-  EXPECT_EQ(ExecuteError(), "");
-  EXPECT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dir_.ReadBytes("sub/export.txt"), "checked\r\n");
-  EXPECT_EQ(OutputFileName(), Path("export.txt"));
-  EXPECT_EQ(dir_.ReadBytes("export.txt").size(), 3u * 225);
+  for (const char16_t* fileName : {u"sub/export.txt", u"../export.txt", u"sub\\export.txt"}) {
+    SCOPED_TRACE(rtl::StringToUtf8(fileName));
+    desc_.values["FileName"] = rtl::Variant::FromString(fileName);
+    dir_.WriteBytes("sub/export.txt", "elsewhere\r\n");
+    dir_.WriteBytes("export.txt", "kept\r\n");
+    dialogs_.shown.clear();
+    EXPECT_EQ(
+        ExecuteError(),
+        "App Error : Specified output file already exists. Please enter the valid file name.");
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dir_.ReadBytes("export.txt"), "kept\r\n");
+
+    std::filesystem::remove(dir_.NativePath("export.txt"));
+    dialogs_.shown.clear();
+    EXPECT_EQ(ExecuteError(), "");
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(OutputFileName(), Path("export.txt"));
+    EXPECT_EQ(dir_.ReadBytes("export.txt").size(), 3u * 225);
+    EXPECT_EQ(dir_.ReadBytes("sub/export.txt"), "elsewhere\r\n");
+  }
 }
 
 TEST_F(ExportPluginTest, EmptyDatasetWritesNothing) {
@@ -278,10 +291,48 @@ TEST_F(ExportPluginTest, FailedWriteIsReportedWithThePathThatWasNotWritten) {
   const std::string target =
       "/nonexistent/out" + std::string(1, static_cast<char>(rtl::PathDelim())) + "export.txt";
   EXPECT_EQ(OutputFileName(), target);
-  EXPECT_EQ(ErrorText().rfind("Cannot create file \"" + target + "\". ", 0), 0u) << ErrorText();
+  EXPECT_EQ(ErrorText().rfind("Cannot create the temporary file \"" + target + ".~tmp\". ", 0), 0u)
+      << ErrorText();
   EXPECT_EQ(events_.back(), "finished");
   EXPECT_EQ(events_[events_.size() - 2], "message: Export failed: " + ErrorText());
   EXPECT_EQ(plugin_.GetInsertedCount(), 3);
+}
+
+// The window messages processed after every record may start another run of the plug-in (a
+// preview or a second export from the editor): it is refused, and the first run writes its
+// whole file.
+TEST_F(ExportPluginTest, RunStartedDuringARunIsRefused) {
+  struct Nested {
+    TPluginExport1HarbelText* plugin;
+    std::vector<std::string> errors;
+  } nested{&plugin_, {}};
+  plugin_.SetOnProgress(
+      {[](void* self, int32_t, int32_t) {
+         auto& n = *static_cast<Nested*>(self);
+         for (const bool preview : {false, true}) {
+           try {
+             n.plugin->RunExport({preview ? +[](void*, rtl::TStringList&) {} : nullptr, nullptr});
+             n.errors.push_back("");
+           } catch (const std::exception& e) {
+             n.errors.push_back(e.what());
+           }
+         }
+       },
+       &nested});
+  EXPECT_EQ(ExecuteError(), "");
+  EXPECT_EQ(ErrorText(), "");
+  EXPECT_EQ(dir_.ReadBytes("export.txt").size(), 3u * 225);
+  EXPECT_EQ(plugin_.GetInsertedCount(), 3);
+  ASSERT_EQ(nested.errors.size(), 6u);
+  for (const std::string& error : nested.errors)
+    EXPECT_EQ(error, "App Error : An export or preview of this plug-in is already running.");
+  EXPECT_TRUE(dialogs_.shown.empty());
+
+  // Once the run is over, the next one starts.
+  plugin_.SetOnProgress({});
+  dialogs_.answers = {rtl::ModalResult::Yes};
+  EXPECT_EQ(ExecuteError(), "");
+  EXPECT_EQ(dir_.ReadBytes("export (orig).txt").size(), 3u * 225);
 }
 
 TEST_F(ExportPluginTest, MissingFieldPassesToTheHostAfterTheStart) {

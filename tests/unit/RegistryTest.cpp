@@ -203,6 +203,35 @@ TEST_F(RegistryTest, AWriteThatCannotReachTheHiveFileSaysWhy) {
       std::filesystem::exists(dir_.NativePath("config/registry/HKEY_CURRENT_USER.reg.tmp")));
 }
 
+// The temporary file of a write is created new: a link planted at its name is not followed, a
+// file left by a writer that was killed is replaced, and the hive keeps its permissions.
+TEST_F(RegistryTest, TemporaryFileIsNeverFollowedAndPermissionsStay) {
+  rtl::TRegIniFile settings(u"\\Software\\D\\3.2");
+  settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"first");
+  const std::filesystem::path hive = dir_.NativePath("config/registry/HKEY_CURRENT_USER.reg");
+  const std::filesystem::path temporary = hive.string() + ".tmp";
+  std::filesystem::permissions(
+      hive, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  dir_.WriteBytes("victim.txt", "customer data");
+  std::filesystem::create_symlink(dir_.NativePath("victim.txt"), temporary);
+  EXPECT_EQ(
+      RegistryError([&] {
+        settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"x");
+      }).rfind("Failed to set data for 'MRU Folder': Cannot write \"" + temporary.string(), 0),
+      0u);
+  EXPECT_EQ(dir_.ReadBytes("victim.txt"), "customer data");
+  EXPECT_TRUE(std::filesystem::is_symlink(temporary));
+  EXPECT_EQ(settings.ReadString(u"Import 1. Harbel", u"MRU Folder", u""), u"first");
+
+  std::filesystem::remove(temporary);
+  dir_.WriteBytes("config/registry/HKEY_CURRENT_USER.reg.tmp", "left by a killed writer");
+  settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"second");
+  EXPECT_EQ(settings.ReadString(u"Import 1. Harbel", u"MRU Folder", u""), u"second");
+  EXPECT_FALSE(std::filesystem::exists(temporary));
+  EXPECT_EQ(std::filesystem::status(hive).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(RegistryTest, WritersInTwoProcessesLoseNothing) {
   constexpr int kWritesEach = 40;
   auto writeValues = [](const char* prefix) {
