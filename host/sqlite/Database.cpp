@@ -168,10 +168,14 @@ double Statement::ColumnDouble(int column) const {
 }
 
 std::string Statement::ColumnText(int column) const {
+  return std::string(ColumnTextView(column));
+}
+
+std::string_view Statement::ColumnTextView(int column) const {
   const unsigned char* text = sqlite3_column_text(stmt_, column);
-  return text ? std::string(reinterpret_cast<const char*>(text),
-                            static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
-              : std::string();
+  return text ? std::string_view(reinterpret_cast<const char*>(text),
+                                 static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+              : std::string_view();
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

@@ -74,6 +74,8 @@ class Statement {
   int64_t ColumnInt(int column) const;
   double ColumnDouble(int column) const;
   std::string ColumnText(int column) const;
+  // The column's text where SQLite keeps it: valid until the next Step, Reset or column call.
+  std::string_view ColumnTextView(int column) const;
 
  private:
   sqlite3* db_;

@@ -4,6 +4,7 @@
 
 #include "String.h"
 #include "SysUtils.h"
+#include "Utf8.h"
 
 namespace qorhost {
 
@@ -32,11 +33,6 @@ void BindSpan(Statement& statement, const ReadingSpan& span) {
   if (int index = statement.ParameterIndex(":until")) statement.BindText(index, *span.until);
 }
 
-void AssignText(QorVariant* result, const std::string& utf8) {
-  const rtl::String text = rtl::Utf8ToString(utf8);
-  result->vt = qvtString;
-  result->strVal = QorBStrAlloc(text.data(), static_cast<uint32_t>(text.size()));
-}
 
 }  // namespace
 
@@ -127,11 +123,11 @@ void ReadingsDataSet::Restart() {
 
 void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
   QorVariantClear(result);
-  if (!query_ || eof_ || query_->IsNull(column)) {
-    result->vt = qvtNull;
-    return;
-  }
-  switch (query_->ColumnType(column)) {
+  const int type = query_ && !eof_ ? query_->ColumnType(column) : SQLITE_NULL;
+  switch (type) {
+    case SQLITE_NULL:
+      result->vt = qvtNull;
+      return;
     case SQLITE_INTEGER: {
       const int64_t value = query_->ColumnInt(column);
       if (value >= INT32_MIN && value <= INT32_MAX) {
@@ -150,15 +146,18 @@ void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
     default:
       break;
   }
-  const std::string text = query_->ColumnText(column);
+  const std::string_view text = query_->ColumnTextView(column);
   if (column == kDateColumn) {
-    if (const auto date = DayNumberOfIsoDate(text)) {
+    if (const auto date = DayNumberOfIsoDate(std::string(text))) {
       result->vt = qvtDate;
       result->dblVal = *date;
       return;
     }
   }
-  AssignText(result, text);
+  text_.clear();
+  rtl::AppendUtf8(text, text_);
+  result->vt = qvtString;
+  result->strVal = QorBStrAlloc(text_.data(), static_cast<uint32_t>(text_.size()));
 }
 
 }  // namespace qorhost

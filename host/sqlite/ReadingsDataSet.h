@@ -50,6 +50,7 @@ class ReadingsDataSet : public TDataSet {
   bool eof_ = true;
   int32_t recNo_ = 0;
   int32_t recordCount_ = 0;
+  mutable std::u16string text_;  // a text value on its way into a variant, kept for its storage
 };
 
 }  // namespace qorhost
