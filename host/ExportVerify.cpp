@@ -82,17 +82,42 @@ rtl::Variant ToVariant(const QorVariant& value) {
   }
 }
 
-// One field's value for the current record.
-rtl::Variant FieldValue(TDataSet& dataSet, const char16_t* name) {
+TField& FieldOf(TDataSet& dataSet, const char16_t* name) {
   TField* field = dataSet.FindField(name);
   if (!field) throw std::runtime_error("the readings have no field " + ToUtf8(name));
+  return *field;
+}
+
+// The fields compared, looked up once: the text columns' fields in order, then the previous
+// reading.
+struct ComparedFields {
+  std::vector<TField*> texts;
+  TField* previousReading;
+
+  explicit ComparedFields(TDataSet& dataSet) : previousReading(&FieldOf(dataSet, u"SBH_VALF")) {
+    for (const TextColumn& column : kTextColumns) texts.push_back(&FieldOf(dataSet, column.field));
+  }
+};
+
+// One field's value for the current record.
+rtl::Variant FieldValue(TField& field) {
   HostVariant value;
-  field->GetValue(value.get());
+  field.GetValue(value.get());
   return ToVariant(value.value());
 }
 
 std::string Quoted(const std::u16string& text) {
   return "'" + ToUtf8(text) + "'";
+}
+
+std::string ReadWholeFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot read " + file);
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot read " + file);
+  return bytes;
 }
 
 // Line structure: 223 characters (one byte each in an ANSI code page) and CR LF after each.
@@ -101,16 +126,16 @@ void CheckLines(const std::string& bytes, VerifyResult& result) {
   while (at < bytes.size()) {
     const size_t end = bytes.find("\r\n", at);
     ++result.lines;
-    const std::string line = "line " + std::to_string(result.lines);
+    const auto line = [&result] { return "line " + std::to_string(result.lines); };
     if (end == std::string::npos) {
-      result.problems.push_back(line + " does not end with CR LF");
+      result.problems.push_back(line() + " does not end with CR LF");
       break;
     }
     const std::string_view text(bytes.data() + at, end - at);
     if (text.find_first_of("\r\n") != std::string_view::npos)
-      result.problems.push_back(line + " holds a lone CR or LF");
+      result.problems.push_back(line() + " holds a lone CR or LF");
     else if (text.size() != kLineLength)
-      result.problems.push_back(line + " has " + std::to_string(text.size()) + " characters, not " +
+      result.problems.push_back(line() + " has " + std::to_string(text.size()) + " characters, not " +
                                 std::to_string(kLineLength));
     at = end + 2;
   }
@@ -178,12 +203,13 @@ std::u16string ImportedText(const QorVariant& value) {
 
 // Compares one record of the dataset with what the import read from its line, and notes the
 // characters the code page could not hold.
-void CompareRecord(int64_t line, TDataSet& dataSet, const ImportReader& reader,
+void CompareRecord(int64_t line, const ComparedFields& fields, const ImportReader& reader,
                    VerifyResult& result) {
   const rtl::AnsiCodePage& codePage = rtl::AnsiCodePage::System();
-  const std::string where = "line " + std::to_string(line) + ": ";
-  for (const TextColumn& column : kTextColumns) {
-    std::u16string text = rtl::VarToStr(FieldValue(dataSet, column.field));
+  const auto where = [line] { return "line " + std::to_string(line) + ": "; };
+  for (size_t c = 0; c < std::size(kTextColumns); ++c) {
+    const TextColumn& column = kTextColumns[c];
+    std::u16string text = rtl::VarToStr(FieldValue(*fields.texts[c]));
     if (column.start == 1) text = BillingSiteId(text);
     const std::u16string fitted = Fitted(text, column.width, column.rightAligned);
     const std::u16string written = codePage.Decode(codePage.Encode(fitted));
@@ -197,11 +223,11 @@ void CompareRecord(int64_t line, TDataSet& dataSet, const ImportReader& reader,
     if (column.start == 1) expected = HostSiteId(expected);
     const std::u16string imported = ImportedText(reader.Value(column.importedValue));
     if (imported != expected)
-      result.problems.push_back(where + ToUtf8(column.field) + " reads back as " +
+      result.problems.push_back(where() + ToUtf8(column.field) + " reads back as " +
                                 Quoted(imported) + ", the readings give " + Quoted(expected));
   }
 
-  const rtl::Variant previous = FieldValue(dataSet, u"SBH_VALF");
+  const rtl::Variant previous = FieldValue(*fields.previousReading);
   const int64_t reading =
       previous.IsNullOrEmpty() ? 0 : static_cast<int64_t>(std::trunc(previous.AsDouble()));
   const std::u16string digits =
@@ -209,7 +235,7 @@ void CompareRecord(int64_t line, TDataSet& dataSet, const ImportReader& reader,
   const double expected = rtl::StrToFloat(digits);
   const QorVariant& imported = reader.Value(kImportedPreviousReading);
   if (imported.vt != qvtDouble || imported.dblVal != expected)
-    result.problems.push_back(where + "the previous reading reads back as " +
+    result.problems.push_back(where() + "the previous reading reads back as " +
                               VariantText(imported) + ", the readings give " +
                               ToUtf8(rtl::FloatToStr(expected)));
 }
@@ -219,10 +245,7 @@ void CompareRecord(int64_t line, TDataSet& dataSet, const ImportReader& reader,
 VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, TDataSet& dataSet,
                                const PluginLibrary& library) {
   VerifyResult result;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file);
-  CheckLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-             result);
+  CheckLines(ReadWholeFile(file), result);
   if (result.lines != expectedLines)
     result.problems.push_back("the file has " + std::to_string(result.lines) +
                               " lines, the export wrote " + std::to_string(expectedLines));
@@ -230,6 +253,7 @@ VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, T
   ImportReader reader(library, file);
   dataSet.Open();
   dataSet.First();
+  const ComparedFields fields(dataSet);
   std::string error;
   for (int64_t line = 1;; ++line) {
     const bool read = reader.Next(error);
@@ -243,7 +267,7 @@ VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, T
       break;
     }
     if (read)
-      CompareRecord(line, dataSet, reader, result);
+      CompareRecord(line, fields, reader, result);
     else
       result.problems.push_back("line " + std::to_string(line) +
                                 ": the import cannot read it: " + error);
