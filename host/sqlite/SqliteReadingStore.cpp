@@ -6,36 +6,54 @@ namespace qorhost {
 
 namespace {
 
+// Foreign key checks off while the object lives; made outside a transaction, where SQLite
+// ignores the setting.
+class ForeignKeyChecksOff {
+ public:
+  explicit ForeignKeyChecksOff(Database& database) : database_(database) {
+    database_.Execute("PRAGMA foreign_keys = OFF");
+  }
+  ~ForeignKeyChecksOff() {
+    try {
+      database_.Execute("PRAGMA foreign_keys = ON");
+    } catch (...) {
+    }
+  }
+  ForeignKeyChecksOff(const ForeignKeyChecksOff&) = delete;
+  ForeignKeyChecksOff& operator=(const ForeignKeyChecksOff&) = delete;
+
+ private:
+  Database& database_;
+};
+
 class SqliteReadingStore : public ReadingStore {
  public:
   explicit SqliteReadingStore(Database& database) : database_(database) {}
 
   std::vector<ReadingProblem> Import(const std::vector<Reading>& readings) override {
+    // Each reading takes its site id from the site it found, so the check of that id would only
+    // repeat the search. Declared before the transaction, so that it ends after it.
+    const ForeignKeyChecksOff noChecks(database_);
     Transaction transaction(database_);
-    Statement findSite = database_.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?");
-    Statement insert =
-        database_.Prepare("INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)");
+    // One statement finds the site and stores the reading; it stores nothing for an unknown site.
+    Statement insert = database_.Prepare(
+        "INSERT INTO readings (site_id, VALF, DT_RDT_DATE)"
+        " SELECT MIN(id), ?2, ?3 FROM sites WHERE SITE = ?1 HAVING MIN(id) IS NOT NULL");
     std::vector<ReadingProblem> problems;
     for (const Reading& reading : readings) {
-      findSite.BindText(1, reading.site);
-      const bool known = findSite.Step() && !findSite.IsNull(0);
-      const int64_t siteId = known ? findSite.ColumnInt(0) : 0;
-      findSite.Reset();
-      if (!known) {
-        problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
-        continue;
-      }
-      insert.BindInt(1, siteId);
+      insert.BindTextInPlace(1, reading.site);
       if (reading.value)
         insert.BindDouble(2, *reading.value);
       else
         insert.BindNull(2);
       if (reading.date)
-        insert.BindText(3, *reading.date);
+        insert.BindTextInPlace(3, *reading.date);
       else
         insert.BindNull(3);
       insert.Step();
       insert.Reset();
+      if (database_.Changes() == 0)
+        problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
     }
     if (problems.empty()) transaction.Commit();
     return problems;
