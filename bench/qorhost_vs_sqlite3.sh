@@ -12,7 +12,8 @@
 #   readings import  ".import --csv" of the readings into a staging table, then the readings
 #                    inserted from it joined with the sites on SITE
 #   export           sqlite3 -csv of the rows the export reads (sites joined with their latest
-#                    reading, in import order)
+#                    reading, in import order) into a file, synced to disk as the export syncs
+#                    its billing file before it reports
 #
 # HOME and XDG_CONFIG_HOME should point into a scratch folder (bench/run.sh does that).
 # Exits with status 1 when a target is not met.
@@ -26,18 +27,21 @@ mkdir -p "$work/out"
 db="$work/qorhost.db"
 rm -f "$db" "$work"/anchor*.db
 
-declare -A seconds megabytes
-# Runs a step under /usr/bin/time; prints and keeps its wall time and peak memory.
+declare -A seconds cpu megabytes
+# Runs a step under /usr/bin/time; prints and keeps its wall time, processor time (user and
+# system) and peak memory.
 step() {
   local name=$1
   shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/step.out" 2>"$work/step.log" ||
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >"$work/step.out" 2>"$work/step.log" ||
     { cat "$work/step.log"; exit 1; }
-  local s kb
-  read -r s kb <"$work/time"
+  local s user system kb
+  read -r s user system kb <"$work/time"
   seconds[$name]=$s
+  cpu[$name]=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
   megabytes[$name]=$((kb / 1024))
-  printf '  %-26s %8.2f s  %6d MB peak\n' "$name" "$s" $((kb / 1024))
+  printf '  %-26s %8.2f s wall %8.2f s processor %6d MB peak\n' "$name" "$s" "${cpu[$name]}" \
+    $((kb / 1024))
 }
 
 site_columns="SITE, SBH_SERIALNO, STREET, STREETNO1, STREETNO2, CSTNAME, SITELCT, ADC_VALF,"
@@ -77,34 +81,39 @@ step "sqlite3 readings" sqlite3 "$work/anchor-readings.db" \
 
 "$qorhost" sets create Bench --folder "$work/out" --file billing.txt --db "$db" >/dev/null
 step "export" "$qorhost" export Bench --db "$db"
-step "sqlite3 -csv (joined rows)" sqlite3 -csv "$db" "$joined_rows"
+step "sqlite3 -csv (joined rows)" sh -c \
+  'sqlite3 -csv "$1" "$2" >"$3" && sync "$3"' sh "$db" "$joined_rows" "$work/joined.csv"
 step "export --verify" "$qorhost" export Bench --yes --verify --db "$db"
 step "preview" "$qorhost" preview Bench --yes --db "$db"
 printf '  billing file: %d lines, %d MB\n' "$(wc -l <"$work/out/billing.txt")" \
   $(($(stat -c %s "$work/out/billing.txt") / 1048576))
 
-# Prints one ratio against its limit; remembers a miss.
+# Prints one ratio against its limit, with the processor times' ratio beside it when given;
+# remembers a miss. The verdict goes by the first ratio (wall time: what a person waits for).
 met=yes
 check() {
-  local what=$1 ratio=$2 limit=$3
+  local what=$1 ratio=$2 limit=$3 processor=${4:-}
   local verdict=met
   awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r <= l) }' || { verdict="NOT met"; met=no; }
-  printf '  %-44s %5.2fx  (limit %s)  %s\n' "$what" "$ratio" "$limit" "$verdict"
+  [ -z "$processor" ] || processor=$(printf '(processor %.2fx)' "$processor")
+  printf '  %-40s %5.2fx %-20s limit %-4s %s\n' "$what" "$ratio" "$processor" "$limit" "$verdict"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / (b > 0 ? b : 0.01) }'; }
+# The wall and processor time ratios of two steps.
+ratios() {
+  echo "$(ratio "${seconds[$1]}" "${seconds[$2]}") $3 $(ratio "${cpu[$1]}" "${cpu[$2]}")"
+}
 
 file_mb=$(($(stat -c %s "$sites") / 1048576))
 echo "  ratios:"
-check "import / sqlite3 .import" \
-  "$(ratio "${seconds[import (sites)]}" "${seconds[sqlite3 .import (sites)]}")" 1.0
+check "import / sqlite3 .import" $(ratios "import (sites)" "sqlite3 .import (sites)" 1.0)
 check "import peak memory / billing file" "$(ratio "${megabytes[import (sites)]}" "$file_mb")" 1.5
 check "readings import / sqlite3 staging + join" \
-  "$(ratio "${seconds[readings import]}" "${seconds[sqlite3 readings]}")" 1.0
-check "export / sqlite3 -csv" \
-  "$(ratio "${seconds[export]}" "${seconds[sqlite3 -csv (joined rows)]}")" 1.0
+  $(ratios "readings import" "sqlite3 readings" 1.0)
+check "export / sqlite3 -csv" $(ratios "export" "sqlite3 -csv (joined rows)" 1.0)
 billing_mb=$(($(stat -c %s "$work/out/billing.txt") / 1048576))
 check "export peak memory / billing file" "$(ratio "${megabytes[export]}" "$billing_mb")" 1.3
-check "preview / export" "$(ratio "${seconds[preview]}" "${seconds[export]}")" 1.0
+check "preview / export" $(ratios "preview" "export" 1.0)
 verify_extra=$(awk -v a="${seconds[export --verify]}" -v b="${seconds[export]}" \
   'BEGIN { d = a - b; printf "%.3f", (d > 0 ? d : 0) }')
 check "--verify's extra time / export" "$(ratio "$verify_extra" "${seconds[export]}")" 0.5

@@ -34,6 +34,15 @@ void BindSpan(Statement& statement, const ReadingSpan& span) {
 }
 
 
+// The number of records of Source(span): for the latest reading of each site, the sites with a
+// reading, which needs no search for the latest one.
+std::string CountQuery(const ReadingSpan& span) {
+  if (span.latestOnly)
+    return "SELECT COUNT(*) FROM sites s WHERE EXISTS (SELECT 1 FROM readings l"
+           " WHERE l.site_id = s.id)";
+  return "SELECT COUNT(*)" + Source(span);
+}
+
 }  // namespace
 
 class ReadingsDataSet::Field : public TField {
@@ -64,7 +73,7 @@ ReadingsDataSet::~ReadingsDataSet() = default;
 
 void ReadingsDataSet::Open() {
   if (query_) return;
-  Statement count = database_.Prepare("SELECT COUNT(*)" + Source(span_));
+  Statement count = database_.Prepare(CountQuery(span_));
   BindSpan(count, span_);
   recordCount_ = count.Step() ? static_cast<int32_t>(count.ColumnInt(0)) : 0;
   const std::string order =
