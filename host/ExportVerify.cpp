@@ -135,8 +135,8 @@ void CheckLines(const std::string& bytes, VerifyResult& result) {
     if (text.find_first_of("\r\n") != std::string_view::npos)
       result.problems.push_back(line() + " holds a lone CR or LF");
     else if (text.size() != kLineLength)
-      result.problems.push_back(line() + " has " + std::to_string(text.size()) + " characters, not " +
-                                std::to_string(kLineLength));
+      result.problems.push_back(line() + " has " + std::to_string(text.size()) +
+                                " characters, not " + std::to_string(kLineLength));
     at = end + 2;
   }
 }

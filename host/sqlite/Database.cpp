@@ -12,7 +12,6 @@ namespace {
   throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
-
 // Settings that must be made before SQLite's first use: no statistics of its allocations, which
 // would take a mutex on every one.
 void ConfigureSqliteOnce() {

@@ -33,7 +33,6 @@ void BindSpan(Statement& statement, const ReadingSpan& span) {
   if (int index = statement.ParameterIndex(":until")) statement.BindText(index, *span.until);
 }
 
-
 // The number of records of Source(span): for the latest reading of each site, the sites with a
 // reading, which needs no search for the latest one.
 std::string CountQuery(const ReadingSpan& span) {
