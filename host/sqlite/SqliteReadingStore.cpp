@@ -35,13 +35,22 @@ class SqliteReadingStore : public ReadingStore {
     // repeat the search. Declared before the transaction, so that it ends after it.
     const ForeignKeyChecksOff noChecks(database_);
     Transaction transaction(database_);
-    // One statement finds the site and stores the reading; it stores nothing for an unknown site.
-    Statement insert = database_.Prepare(
-        "INSERT INTO readings (site_id, VALF, DT_RDT_DATE)"
-        " SELECT MIN(id), ?2, ?3 FROM sites WHERE SITE = ?1 HAVING MIN(id) IS NOT NULL");
+    // Two statements rather than one INSERT ... SELECT: a statement that may insert several rows
+    // keeps a journal of its own, which costs more than the second statement.
+    Statement findSite = database_.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?");
+    Statement insert =
+        database_.Prepare("INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)");
     std::vector<ReadingProblem> problems;
     for (const Reading& reading : readings) {
-      insert.BindTextInPlace(1, reading.site);
+      findSite.BindTextInPlace(1, reading.site);
+      const bool known = findSite.Step() && !findSite.IsNull(0);
+      const int64_t siteId = known ? findSite.ColumnInt(0) : 0;
+      findSite.Reset();
+      if (!known) {
+        problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
+        continue;
+      }
+      insert.BindInt(1, siteId);
       if (reading.value)
         insert.BindDouble(2, *reading.value);
       else
@@ -52,8 +61,6 @@ class SqliteReadingStore : public ReadingStore {
         insert.BindNull(3);
       insert.Step();
       insert.Reset();
-      if (database_.Changes() == 0)
-        problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
     }
     if (problems.empty()) transaction.Commit();
     return problems;
