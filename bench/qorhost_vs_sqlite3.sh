@@ -88,20 +88,21 @@ step "preview" "$qorhost" preview Bench --yes --db "$db"
 printf '  billing file: %d lines, %d MB\n' "$(wc -l <"$work/out/billing.txt")" \
   $(($(stat -c %s "$work/out/billing.txt") / 1048576))
 
-# Prints one ratio against its limit, with the processor times' ratio beside it when given;
-# remembers a miss. The verdict goes by the first ratio (wall time: what a person waits for).
+# Prints one ratio against its limit, with the wall times' ratio beside it when given; remembers
+# a miss. Times compare as processor time (user and system), as the other benchmarks do: the
+# machines these run on are shared, and their wall times follow the load more than the program.
 met=yes
 check() {
-  local what=$1 ratio=$2 limit=$3 processor=${4:-}
+  local what=$1 ratio=$2 limit=$3 wall=${4:-}
   local verdict=met
   awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r <= l) }' || { verdict="NOT met"; met=no; }
-  [ -z "$processor" ] || processor=$(printf '(processor %.2fx)' "$processor")
-  printf '  %-40s %5.2fx %-20s limit %-4s %s\n' "$what" "$ratio" "$processor" "$limit" "$verdict"
+  [ -z "$wall" ] || wall=$(printf '(wall %.2fx)' "$wall")
+  printf '  %-40s %5.2fx %-15s limit %-4s %s\n' "$what" "$ratio" "$wall" "$limit" "$verdict"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / (b > 0 ? b : 0.01) }'; }
-# The wall and processor time ratios of two steps.
+# The processor and wall time ratios of two steps, with the limit between them (check's order).
 ratios() {
-  echo "$(ratio "${seconds[$1]}" "${seconds[$2]}") $3 $(ratio "${cpu[$1]}" "${cpu[$2]}")"
+  echo "$(ratio "${cpu[$1]}" "${cpu[$2]}") $3 $(ratio "${seconds[$1]}" "${seconds[$2]}")"
 }
 
 file_mb=$(($(stat -c %s "$sites") / 1048576))
@@ -114,7 +115,10 @@ check "export / sqlite3 -csv" $(ratios "export" "sqlite3 -csv (joined rows)" 1.0
 billing_mb=$(($(stat -c %s "$work/out/billing.txt") / 1048576))
 check "export peak memory / billing file" "$(ratio "${megabytes[export]}" "$billing_mb")" 1.3
 check "preview / export" $(ratios "preview" "export" 1.0)
-verify_extra=$(awk -v a="${seconds[export --verify]}" -v b="${seconds[export]}" \
-  'BEGIN { d = a - b; printf "%.3f", (d > 0 ? d : 0) }')
-check "--verify's extra time / export" "$(ratio "$verify_extra" "${seconds[export]}")" 0.5
+extra() {
+  awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; printf "%.3f", (d > 0 ? d : 0) }'
+}
+check "--verify's extra time / export" \
+  "$(ratio "$(extra "${cpu[export --verify]}" "${cpu[export]}")" "${cpu[export]}")" 0.5 \
+  "$(ratio "$(extra "${seconds[export --verify]}" "${seconds[export]}")" "${seconds[export]}")"
 [ "$met" = yes ]

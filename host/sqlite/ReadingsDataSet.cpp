@@ -37,8 +37,8 @@ void BindSpan(Statement& statement, const ReadingSpan& span) {
 // reading, which needs no search for the latest one.
 std::string CountQuery(const ReadingSpan& span) {
   if (span.latestOnly)
-    return "SELECT COUNT(*) FROM sites s WHERE EXISTS (SELECT 1 FROM readings l"
-           " WHERE l.site_id = s.id)";
+    return "SELECT COUNT(*) FROM (SELECT DISTINCT site_id FROM readings) r"
+           " JOIN sites s ON s.id = r.site_id";
   return "SELECT COUNT(*)" + Source(span);
 }
 
@@ -156,9 +156,14 @@ void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
   }
   const std::string_view text = query_->ColumnTextView(column);
   if (column == kDateColumn) {
-    if (const auto date = DayNumberOfIsoDate(std::string(text))) {
+    // Neighbouring records mostly share their date: it is converted once.
+    if (text != lastDate_) {
+      lastDate_.assign(text);
+      lastDayNumber_ = DayNumberOfIsoDate(lastDate_);
+    }
+    if (lastDayNumber_) {
       result->vt = qvtDate;
-      result->dblVal = *date;
+      result->dblVal = *lastDayNumber_;
       return;
     }
   }
