@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "CodePage.h"
 #include "StringList.h"
 #include "TextFile.h"
 #include "Unit_Import_TxtUtils.h"
@@ -51,6 +52,48 @@ void BM_DecodeLines(benchmark::State& state) {
   SetCounters(state, lines, FileSize());
 }
 
+// The same file with Japanese streets and customer names, in a multi-byte code page: each line
+// decoded from its 1252 bytes, the two columns replaced (positions count characters), and
+// encoded again in `codePage`.
+rtl::TextLines MultiByteLines(const rtl::TextLines& lines, int codePage, int64_t& size) {
+  const rtl::AnsiCodePage& page = *rtl::AnsiCodePage::Get(codePage);
+  const rtl::String streets[] = {u"東京都千代田区丸の内", u"大阪市北区梅田", u"札幌市中央区"};
+  const rtl::String names[] = {u"山田 太郎", u"佐藤 花子", u"鈴木 一郎様方"};
+  std::string bytes;
+  rtl::String line;
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    lines.LineInto(i, line);
+    if (line.size() >= 88) {
+      line.replace(36, streets[i % 3].size(), streets[i % 3]);
+      line.replace(61, names[i % 3].size(), names[i % 3]);
+    }
+    page.Encode(line, bytes);
+    bytes += "\r\n";
+  }
+  size = static_cast<int64_t>(bytes.size());
+  return rtl::TextLines::FromBytes(std::move(bytes));
+}
+
+// Decoding every line of that file in a multi-byte code page: 932 (Shift-JIS, two bytes a
+// character) or 65001 (UTF-8, three).
+void BM_DecodeMultiByteLines(benchmark::State& state) {
+  const int codePage = static_cast<int>(state.range(0));
+  int64_t size = 0;
+  const rtl::TextLines lines =
+      MultiByteLines(rtl::TextLines::LoadFromFile(g_fileName), codePage, size);
+  const int saved = rtl::AnsiCodePage::System().Number();
+  rtl::AnsiCodePage::SetSystem(codePage);
+  rtl::String line;
+  for (auto _ : state) {
+    for (size_t i = 0; i < lines.Count(); ++i) {
+      lines.LineInto(i, line);
+      benchmark::DoNotOptimize(line.data());
+    }
+  }
+  rtl::AnsiCodePage::SetSystem(saved);
+  SetCounters(state, lines, size);
+}
+
 // Decoding and splitting every line of a loaded file: the splitter's share is the difference to
 // BM_DecodeLines.
 void BM_DecodeSplit(benchmark::State& state) {
@@ -87,6 +130,7 @@ void BM_LoadDecodeSplit(benchmark::State& state) {
 
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeMultiByteLines)->Arg(932)->Arg(65001)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDecodeSplit)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
-// qorhost info: the plug-ins that the library offers.
+// qorhost info: the plug-ins that the library offers, and the ANSI code page of billing files.
 #include <cstdio>
 
+#include "CodePage.h"
 #include "Commands.h"
 #include "HostText.h"
 #include "PluginLibrary.h"
@@ -13,6 +14,8 @@ int RunInfo(const Options& options) {
   const auto library = PluginLibrary::Load(LibraryPath(options));
   std::printf("library: %s\n", library->Path().c_str());
   std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
+  std::printf("code page: %d, from %s\n", rtl::AnsiCodePage::System().Number(),
+              ToUtf8(rtl::AnsiCodePage::SystemSource()).c_str());
   for (int32_t id : library->Ids()) {
     const PluginPtr plugin = library->Create(id);
     if (!plugin) {
@@ -30,10 +33,11 @@ int RunInfo(const Options& options) {
   return 0;
 }
 
-const CommandRegistration kInfo({.name = "info",
-                                 .summary = "lists the plug-ins that the library offers",
-                                 .options = {LibraryOption()},
-                                 .run = RunInfo});
+const CommandRegistration kInfo(
+    {.name = "info",
+     .summary = "lists the plug-ins that the library offers and its code page",
+     .options = {LibraryOption()},
+     .run = RunInfo});
 
 }  // namespace
 

@@ -120,8 +120,19 @@ std::string ReadWholeFile(const std::string& file) {
   return bytes;
 }
 
+// The characters of a line in the system code page: its bytes in a single-byte one, else as
+// decoded (into `decoded`, reused from line to line).
+size_t CharacterCount(std::string_view line, std::u16string& decoded) {
+  const rtl::AnsiCodePage& codePage = rtl::AnsiCodePage::System();
+  if (codePage.MaxCharBytes() == 1) return line.size();
+  decoded.clear();
+  codePage.Decode(line, decoded);
+  return decoded.size();
+}
+
 // Line structure: 223 characters (one byte each in an ANSI code page) and CR LF after each.
 void CheckLines(const std::string& bytes, VerifyResult& result) {
+  std::u16string decoded;
   size_t at = 0;
   while (at < bytes.size()) {
     const size_t end = bytes.find("\r\n", at);
@@ -134,9 +145,10 @@ void CheckLines(const std::string& bytes, VerifyResult& result) {
     const std::string_view text(bytes.data() + at, end - at);
     if (text.find_first_of("\r\n") != std::string_view::npos)
       result.problems.push_back(line() + " holds a lone CR or LF");
-    else if (text.size() != kLineLength)
-      result.problems.push_back(line() + " has " + std::to_string(text.size()) +
-                                " characters, not " + std::to_string(kLineLength));
+    else if (const size_t length = CharacterCount(text, decoded); length != kLineLength)
+      // Positions count characters: in a multi-byte code page a line has more bytes than that.
+      result.problems.push_back(line() + " has " + std::to_string(length) + " characters, not " +
+                                std::to_string(kLineLength));
     at = end + 2;
   }
 }

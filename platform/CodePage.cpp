@@ -2,98 +2,136 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 #include "CodePageTables.h"
+#include "DoubleByteCodePage.h"
+#include "Exception.h"
 #include "OsCalls.h"
+#include "OsCodePage.h"
+#include "SingleByteCodePage.h"
+#include "Utf8CodePage.h"
 
 namespace rtl {
 
 namespace {
 
-constexpr int kFirstCodePage = 1250;
-constexpr int kLastCodePage = 1258;
 constexpr int kDefaultCodePage = 1252;
-// The reverse table covers the characters below this; above it the code pages hold only
-// private-use characters (for bytes they leave undefined), which are found by a search.
-constexpr char16_t kReverseLimit = 0x2200;
-constexpr char16_t kPrivateUseFirst = 0xE000;
-constexpr char16_t kPrivateUseLast = 0xF8FF;
+constexpr const char* kSetting = "LHARBEL_ANSI_CODEPAGE";
+constexpr int kUtf8 = 65001;
 
-using CodePageSet = std::array<AnsiCodePage, kLastCodePage - kFirstCodePage + 1>;
+struct SystemChoice {
+  const AnsiCodePage* page;
+  const char16_t* source;
+};
 
-const CodePageSet& AllCodePages() {
-  static const CodePageSet pages = [] {
-    auto make = [](int number) { return AnsiCodePage(number, CodePageHighHalf(number)); };
-    return CodePageSet{make(1250), make(1251), make(1252), make(1253), make(1254),
-                       make(1255), make(1256), make(1257), make(1258)};
+std::atomic<const AnsiCodePage*> g_system{nullptr};
+std::atomic<const char16_t*> g_source{nullptr};
+
+const AnsiCodePage* SingleByte(int number) {
+  static const std::array<SingleByteCodePage, 10> pages = [] {
+    auto make = [](int n) { return SingleByteCodePage(n, CodePageHighHalf(n)); };
+    return std::array<SingleByteCodePage, 10>{make(874),  make(1250), make(1251), make(1252),
+                                              make(1253), make(1254), make(1255), make(1256),
+                                              make(1257), make(1258)};
   }();
-  return pages;
+  for (const SingleByteCodePage& page : pages) {
+    if (page.Number() == number) return &page;
+  }
+  return nullptr;
 }
 
-int ConfiguredCodePage() {
+// Windows converts its code pages itself; elsewhere the tables are built from the C library.
+bool OsConvertsCodePages() {
+  String probe;
+  return Os().decodeCodePage(kDefaultCodePage, "", &probe);
+}
+
+std::unique_ptr<AnsiCodePage> MakeDoubleByte(int number) {
+  if (OsConvertsCodePages()) return std::make_unique<OsCodePage>(number);
+  return DoubleByteCodePage::Build(number);
+}
+
+const AnsiCodePage* DoubleByte(int number) {
+  // Each table is built on first use only: a process that never meets a code page pays nothing.
+  switch (number) {
+    case 932: {
+      static const auto page = MakeDoubleByte(932);
+      return page.get();
+    }
+    case 936: {
+      static const auto page = MakeDoubleByte(936);
+      return page.get();
+    }
+    case 949: {
+      static const auto page = MakeDoubleByte(949);
+      return page.get();
+    }
+    case 950: {
+      static const auto page = MakeDoubleByte(950);
+      return page.get();
+    }
+    default:
+      return nullptr;
+  }
+}
+
+[[noreturn]] void ThrowUnsupportedSetting(const String& value) {
+  throw EConvertError(AsciiToString(kSetting) + u" is \"" + value +
+                      u"\", which is no supported code page. Supported: " +
+                      SupportedCodePagesText() + u".");
+}
+
+// The code page of the setting; an unset or empty setting gives the default.
+SystemChoice ConfiguredCodePage() {
   if (const int system = Os().ansiCodePage(); system != 0) {
-    return AnsiCodePage::Get(system) ? system : kDefaultCodePage;
+    static const OsCodePage page(system);
+    return {&page, u"the system"};
   }
   String setting;
-  if (!Os().getEnv("LHARBEL_ANSI_CODEPAGE", &setting)) return kDefaultCodePage;
+  if (!Os().getEnv(kSetting, &setting) || TrimView(setting).empty())
+    return {AnsiCodePage::Get(kDefaultCodePage), u"the default"};
   const StringView digits = TrimView(setting);
-  if (digits.empty() || digits.size() > 4) return kDefaultCodePage;
   int number = 0;
   for (char16_t c : digits) {
-    if (c < u'0' || c > u'9') return kDefaultCodePage;
+    if (c < u'0' || c > u'9' || number > kUtf8) ThrowUnsupportedSetting(setting);
     number = number * 10 + (c - u'0');
   }
-  return AnsiCodePage::Get(number) ? number : kDefaultCodePage;
-}
-
-// The byte of a character at 0x80 or above, or 0 when the code page cannot hold it.
-char HighByte(const char16_t* toUnicode, const std::string& fromUnicodeHigh, char16_t c) {
-  if (c < kReverseLimit) return fromUnicodeHigh[c - 0x80];
-  if (c < kPrivateUseFirst || c > kPrivateUseLast) return '\0';
-  for (int b = 0x80; b < 0x100; ++b) {
-    if (toUnicode[b] == c) return static_cast<char>(b);
-  }
-  return '\0';
-}
-
-std::atomic<const AnsiCodePage*>& SystemCodePage() {
-  static std::atomic<const AnsiCodePage*> current{AnsiCodePage::Get(ConfiguredCodePage())};
-  return current;
+  const AnsiCodePage* page = AnsiCodePage::Get(number);
+  if (page == nullptr) ThrowUnsupportedSetting(setting);
+  return {page, u"LHARBEL_ANSI_CODEPAGE"};
 }
 
 }  // namespace
 
-AnsiCodePage::AnsiCodePage(int number, const char16_t* high)
-    : number_(number), fromUnicodeHigh_(kReverseLimit - 0x80, '\0') {
-  for (int b = 0; b < 0x80; ++b) toUnicode_[b] = static_cast<char16_t>(b);
-  for (int b = 0x80; b < 0x100; ++b) {
-    const char16_t c = high[b - 0x80];
-    toUnicode_[b] = c;
-    if (c >= 0x80 && c < kReverseLimit) fromUnicodeHigh_[c - 0x80] = static_cast<char>(b);
-  }
+const AnsiCodePage& AnsiCodePage::System() {
+  if (const AnsiCodePage* page = g_system.load()) return *page;
+  const SystemChoice choice = ConfiguredCodePage();
+  g_source.store(choice.source);
+  g_system.store(choice.page);
+  return *choice.page;
 }
 
-const AnsiCodePage& AnsiCodePage::System() {
-  return *SystemCodePage().load();
+String AnsiCodePage::SystemSource() {
+  System();
+  return String(g_source.load());
 }
 
 const AnsiCodePage* AnsiCodePage::Get(int codePage) {
-  if (codePage < kFirstCodePage || codePage > kLastCodePage) return nullptr;
-  return &AllCodePages()[static_cast<size_t>(codePage - kFirstCodePage)];
+  if (const AnsiCodePage* page = SingleByte(codePage)) return page;
+  if (codePage == kUtf8) {
+    static const Utf8CodePage utf8;
+    return &utf8;
+  }
+  return DoubleByte(codePage);
 }
 
 bool AnsiCodePage::SetSystem(int codePage) {
   const AnsiCodePage* page = Get(codePage);
   if (page == nullptr) return false;
-  SystemCodePage().store(page);
+  if (g_source.load() == nullptr) g_source.store(u"the default");
+  g_system.store(page);
   return true;
-}
-
-void AnsiCodePage::Decode(std::string_view bytes, String& out) const {
-  const size_t start = out.size();
-  out.resize(start + bytes.size());
-  char16_t* target = out.data() + start;
-  for (unsigned char b : bytes) *target++ = toUnicode_[b];
 }
 
 String AnsiCodePage::Decode(std::string_view bytes) const {
@@ -102,28 +140,20 @@ String AnsiCodePage::Decode(std::string_view bytes) const {
   return out;
 }
 
-bool AnsiCodePage::CanEncode(char16_t c) const {
-  return c < 0x80 || HighByte(toUnicode_, fromUnicodeHigh_, c) != '\0';
-}
-
-void AnsiCodePage::Encode(StringView text, std::string& out) const {
-  const size_t start = out.size();
-  out.resize(start + text.size());
-  char* target = out.data() + start;
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      *target++ = static_cast<char>(c);
-    } else {
-      const char b = HighByte(toUnicode_, fromUnicodeHigh_, c);
-      *target++ = b != '\0' ? b : '?';
-    }
-  }
-}
-
 std::string AnsiCodePage::Encode(StringView text) const {
   std::string out;
   Encode(text, out);
   return out;
+}
+
+const std::vector<int>& SupportedCodePages() {
+  static const std::vector<int> pages = {874,  932,  936,  949,  950,  1250, 1251, 1252,
+                                         1253, 1254, 1255, 1256, 1257, 1258, kUtf8};
+  return pages;
+}
+
+String SupportedCodePagesText() {
+  return u"874, 932, 936, 949, 950, 1250-1258, 65001";
 }
 
 }  // namespace rtl

@@ -304,6 +304,9 @@ bool TryStrToDate(StringView text, TDateTime& value) {
       month = n1, day = n2;
     }
   }
+  // A form that ends with its separator (Korean "yyyy. M. d.") writes it after the last number.
+  if (TrimView(settings.ShortDateFormat).ends_with(settings.DateSeparator))
+    scan.Char(settings.DateSeparator);
   if (!scan.AtEnd()) return false;
   if (year <= 99 && yearDigits <= 2) {
     year = CompleteTwoDigitYear(year, settings.TwoDigitYearCenturyWindow);

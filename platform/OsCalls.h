@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "String.h"
 
@@ -18,6 +20,8 @@ using OsHandle = intptr_t;
 inline constexpr OsHandle kInvalidOsHandle = -1;
 
 enum class PathKind { None, File, Directory, Other };
+
+enum class CharsetResult { Converted, Incomplete, Invalid };
 
 struct OsCalls {
   const char* name;  // "posix", "win32"
@@ -69,6 +73,22 @@ struct OsCalls {
   // The system's ANSI code page (Windows: GetACP); 0 where the OS has none, so that the
   // platform's own setting decides (POSIX).
   int (*ansiCodePage)();
+
+  // The C library's character set conversion (POSIX: iconv), from which the platform builds its
+  // tables of the double-byte code pages; none under Windows, whose own conversion serves.
+  // openCharset answers kInvalidOsHandle when there is no converter between `charset` and
+  // UTF-16LE in the direction that toUtf16 gives.
+  OsHandle (*openCharset)(const char* charset, bool toUtf16, int* error);
+  // Converts `in` as a whole, appending to *out: Converted, Incomplete (`in` ends inside a
+  // character) or Invalid (a sequence the character set does not define).
+  CharsetResult (*convertCharset)(OsHandle converter, std::string_view in, std::string* out);
+  void (*closeCharset)(OsHandle converter);
+
+  // The OS's own conversion between a code page and UTF-16, appending to *out (Windows:
+  // MultiByteToWideChar, and WideCharToMultiByte with '?' for what the code page cannot hold and
+  // no similar character in its place); false where the OS has none (POSIX).
+  bool (*decodeCodePage)(int codePage, std::string_view bytes, String* out);
+  bool (*encodeCodePage)(int codePage, StringView text, std::string* out);
 };
 
 // The active table (the backend of this OS unless a test replaced it).

@@ -166,16 +166,30 @@ String TextLines::Line(size_t index) const {
 void TextLines::LineInto(size_t index, String& out, size_t maxUnits) const {
   const size_t start = starts_.at(index);
   std::string_view bytes(bytes_.data() + start, ends_[index] - start);
-  // Enough bytes for maxUnits code units: one byte per unit in a single-byte code page, two in
-  // UTF-16, at most three in UTF-8 (a four-byte sequence gives two units).
+  // Enough bytes for maxUnits code units: the most bytes one unit takes (one in a single-byte
+  // code page, two in a double-byte one and in UTF-16, three in UTF-8, where a four-byte
+  // sequence gives two units), and room for one character cut at the end, which then lies
+  // beyond the units kept.
+  const AnsiCodePage* codePage = nullptr;
   size_t bytesPerUnit = 2;
-  if (encoding_ == TextEncoding::Ansi) bytesPerUnit = 1;
-  if (encoding_ == TextEncoding::Utf8) bytesPerUnit = 3;
-  if (maxUnits < bytes.size() / bytesPerUnit) bytes = bytes.substr(0, maxUnits * bytesPerUnit);
+  size_t charBytes = 1;  // UTF-16 decodes unit by unit
+  if (encoding_ == TextEncoding::Ansi) {
+    codePage = &AnsiCodePage::System();
+    bytesPerUnit = static_cast<size_t>(codePage->MaxBytesPerUnit());
+    charBytes = static_cast<size_t>(codePage->MaxCharBytes());
+  }
+  if (encoding_ == TextEncoding::Utf8) {
+    bytesPerUnit = 3;
+    charBytes = 4;
+  }
+  if (maxUnits <= bytes.size() / bytesPerUnit) {
+    const size_t enough = maxUnits * bytesPerUnit + (charBytes - 1);
+    if (enough < bytes.size()) bytes = bytes.substr(0, enough);
+  }
   out.clear();
   switch (encoding_) {
     case TextEncoding::Ansi:
-      AnsiCodePage::System().Decode(bytes, out);
+      codePage->Decode(bytes, out);
       break;
     case TextEncoding::Utf8:
       AppendUtf8(bytes, out);

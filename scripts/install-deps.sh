@@ -10,7 +10,9 @@ packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-d
   xvfb imagemagick x11-apps fonts-wine
   # The SDK's checks: its pkg-config file, the .deb's dependencies (dpkg-shlibdeps), the .zip's
   # contents list.
-  pkgconf dpkg-dev unzip)
+  pkgconf dpkg-dev unzip
+  # The locales in which Wine runs the Windows build under each ANSI code page.
+  locales)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,3 +26,5 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+"$(dirname "$0")/generate-locales.sh"

@@ -1,4 +1,5 @@
 // The library's entry points, its start-up when it is loaded and its release when unloaded.
+#include "CodePage.h"
 #include "ModuleEntry.h"
 #include "OsCalls.h"
 #include "Unit_LibraryForms.h"
@@ -27,6 +28,9 @@ constexpr int32_t kPluginIds[] = {harbel::kImportPluginId, harbel::kExportPlugin
 // initialisers of the other units: whatever it reaches keeps its state in function-local
 // statics, never in namespace-scope objects that need dynamic initialisation.
 void StartModule() {
+  // A code page setting that names no supported code page fails the start-up, before any billing
+  // file is read or written in the wrong one.
+  rtl::AnsiCodePage::System();
   harbel::InitModuleInfo(rtl::Os().executablePath());
   harbel::CreateRegCurrentUser();
   g_started = true;

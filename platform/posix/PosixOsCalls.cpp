@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "OsBackend.h"
+#include "posix/PosixCharsets.h"
 #include "posix/PosixLocale.h"
 
 namespace rtl {
@@ -216,6 +217,15 @@ int NoAnsiCodePage() {
   return 0;
 }
 
+// POSIX has no conversion of Windows code pages of its own: the platform's tables serve.
+bool NoDecodeCodePage(int, std::string_view, String*) {
+  return false;
+}
+
+bool NoEncodeCodePage(int, StringView, std::string*) {
+  return false;
+}
+
 const OsCalls kPosixOsCalls = {
     "posix",
     OpenRead,
@@ -242,6 +252,11 @@ const OsCalls kPosixOsCalls = {
     ReadAt,
     HardLink,
     NoAnsiCodePage,
+    posix::OpenCharset,
+    posix::ConvertCharset,
+    posix::CloseCharset,
+    NoDecodeCodePage,
+    NoEncodeCodePage,
 };
 
 }  // namespace

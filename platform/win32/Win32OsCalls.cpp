@@ -4,6 +4,7 @@
 
 #include "OsBackend.h"
 #include "win32/Win32.h"
+#include "win32/Win32CodePages.h"
 #include "win32/Win32Locale.h"
 
 namespace rtl {
@@ -226,6 +227,18 @@ int AnsiCodePage() {
   return static_cast<int>(::GetACP());
 }
 
+// Windows converts code pages itself (DecodeCodePage, EncodeCodePage): no tables are built here.
+OsHandle NoCharset(const char*, bool, int* error) {
+  *error = ERROR_NOT_SUPPORTED;
+  return kInvalidOsHandle;
+}
+
+CharsetResult NoCharsetConversion(OsHandle, std::string_view, std::string*) {
+  return CharsetResult::Invalid;
+}
+
+void NoCharsetToClose(OsHandle) {}
+
 const OsCalls kWin32OsCalls = {
     "win32",
     OpenRead,
@@ -252,6 +265,11 @@ const OsCalls kWin32OsCalls = {
     ReadAt,
     HardLink,
     AnsiCodePage,
+    NoCharset,
+    NoCharsetConversion,
+    NoCharsetToClose,
+    win32::DecodeCodePage,
+    win32::EncodeCodePage,
 };
 
 }  // namespace

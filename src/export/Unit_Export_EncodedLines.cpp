@@ -6,13 +6,16 @@
 namespace harbel {
 
 void TEncodedLines::Add(rtl::StringView line) {
-  const size_t needed = line.size() + 2;
-  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < needed) {
-    const size_t capacity = std::max(kBlockSize, needed);
+  // Room for the most bytes the code page can take for the line: one per character in a
+  // single-byte code page, more in a multi-byte one.
+  const size_t room = line.size() * static_cast<size_t>(codePage_.MaxBytesPerUnit()) + 2;
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < room) {
+    const size_t capacity = std::max(kBlockSize, room);
     blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0, capacity});
   }
   Block& block = blocks_.back();
-  char* target = block.bytes.get() + block.size;
+  char* const begin = block.bytes.get() + block.size;
+  char* target = begin;
   // Billing lines are mostly ASCII, which every code page holds as it is: pieces of plain ASCII
   // are narrowed directly (a loop the compiler turns into vector code), others go through the
   // code page.
@@ -21,24 +24,32 @@ void TEncodedLines::Add(rtl::StringView line) {
     char16_t combined = 0;
     for (size_t k = 0; k < length; ++k) combined |= line[at + k];
     if (combined < 0x80) {
-      for (size_t k = 0; k < length; ++k) target[at + k] = static_cast<char>(line[at + k]);
+      for (size_t k = 0; k < length; ++k) target[k] = static_cast<char>(line[at + k]);
+      target += length;
     } else {
-      EncodeInto(line.substr(at, length), target + at);
+      target += EncodeInto(line.substr(at, length), target);
     }
   };
+  // A surrogate pair must reach the code page whole, so a piece never ends between its halves.
   size_t i = 0;
-  for (; i + kPiece <= line.size(); i += kPiece) encode(i, kPiece);
-  if (i < line.size()) encode(i, line.size() - i);
-  target[line.size()] = '\r';
-  target[line.size() + 1] = '\n';
-  block.size += needed;
+  while (i < line.size()) {
+    size_t length = std::min(kPiece, line.size() - i);
+    const char16_t last = line[i + length - 1];
+    if (last >= 0xD800 && last <= 0xDBFF && i + length < line.size()) ++length;
+    encode(i, length);
+    i += length;
+  }
+  *target++ = '\r';
+  *target++ = '\n';
+  block.size += static_cast<size_t>(target - begin);
   ++count_;
 }
 
-void TEncodedLines::EncodeInto(rtl::StringView text, char* target) {
+size_t TEncodedLines::EncodeInto(rtl::StringView text, char* target) {
   scratch_.clear();
   codePage_.Encode(text, scratch_);
   std::memcpy(target, scratch_.data(), scratch_.size());
+  return scratch_.size();
 }
 
 uint64_t TEncodedLines::ByteSize() const {

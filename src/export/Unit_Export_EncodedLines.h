@@ -36,8 +36,8 @@ class TEncodedLines {
     size_t capacity = 0;
   };
 
-  // The code page's bytes for text, which has one byte per character, at target.
-  void EncodeInto(rtl::StringView text, char* target);
+  // Writes the code page's bytes for text at target; answers their count.
+  size_t EncodeInto(rtl::StringView text, char* target);
 
   const rtl::AnsiCodePage& codePage_;
   std::vector<Block> blocks_;

@@ -1,20 +1,129 @@
-// The single-byte Windows code pages: decoding, encoding and the process's system code page.
+// The Windows ANSI code pages: decoding, encoding and the process's system code page. The
+// multi-byte cases hold Windows' own results, so that the Windows build, which converts with
+// the system, passes them too.
 #include <gtest/gtest.h>
 
 #include "CodePage.h"
+#include "DoubleByteCodePage.h"
+#include "Exception.h"
+#include "OsCalls.h"
+#include "OsErrorCodes.h"
 
 namespace rtl {
 namespace {
 
-TEST(AnsiCodePage, KnowsExactlyTheWindowsSingleByteCodePages) {
-  EXPECT_EQ(AnsiCodePage::Get(1249), nullptr);
-  EXPECT_EQ(AnsiCodePage::Get(1259), nullptr);
-  EXPECT_EQ(AnsiCodePage::Get(65001), nullptr);
-  for (int number = 1250; number <= 1258; ++number) {
+TEST(AnsiCodePage, KnowsEveryWindowsAnsiCodePage) {
+  for (int number : {437, 1200, 1249, 1259, 20932, 65000})
+    EXPECT_EQ(AnsiCodePage::Get(number), nullptr) << number;
+  EXPECT_EQ(SupportedCodePages().size(), 15u);
+  for (int number : SupportedCodePages()) {
     ASSERT_NE(AnsiCodePage::Get(number), nullptr) << number;
     EXPECT_EQ(AnsiCodePage::Get(number)->Number(), number);
   }
   EXPECT_FALSE(AnsiCodePage::SetSystem(437));
+}
+
+// Bytes as Windows' MultiByteToWideChar decodes them: a lead byte takes the next byte whatever
+// it is (except a NUL), and what the code page leaves undefined becomes its default character.
+TEST(AnsiCodePage, DecodesMultiByteCodePagesAsWindowsDoes) {
+  struct Case {
+    int codePage;
+    std::string_view bytes;
+    std::u16string_view expected;
+  };
+  const Case cases[] = {
+      {932, "\x82\xA0\x93\xFA\xB1", u"\u3042\u65E5\uFF71"},
+      {932, "A\x82", u"A\u30FB"},  // lead byte cut off by the end of the line
+      {932, std::string_view("\x82\0B", 3), std::u16string_view(u"\u30FB\0B", 3)},
+      {932, "\x81\x20Z", u"\u30FBZ"},  // undefined pair: the space goes with it
+      {932, "\x80\xA0\xFD\xF0\x40", u"\u0080\uF8F0\uF8F1\uE000"},
+      {936, "\xC4\xE3\x80\xFF", u"\u4F60\u20AC\uF8F5"},
+      {936, "\xC4", u"?"},
+      {936, "\xA1\x40\xAA\xA1", u"\uE4C6\uE000"},  // user-defined characters
+      {949, "\xB0\xA1\xC9\xA1\x80", u"\uAC00\uE000\u0080"},
+      {949, "\x81\x20\xB0", u"??"},
+      {950, "\xA4\xA4\x81\x40\xF9\xF9", u"\u4E2D\uEEB8\u2550"},
+      {950, "\xA4", u"?"},
+      {874, "\xA1\xDB\x81", u"\u0E01\uF8C1\u0081"},
+      {65001, "\xC3\xA9\xF0\x9F\x98\x80", u"\u00E9\U0001F600"},
+      {65001, "\xE2\x82", u"\uFFFD"},
+      {65001,
+       "\xE2\x82\xAC"
+       "A\xE2\x82",
+       u"\u20AC"
+       "A\uFFFD"},
+      {65001, "\xE2\x41", u"\uFFFD"},  // a cut sequence takes the rest of the bytes with it
+      {65001, "\xE2\x41\x42\x43", u"\uFFFDABC"},
+      {65001, "\xED\xA0\x80\xC0\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiCodePage::Get(c.codePage)->Decode(c.bytes), c.expected)
+        << c.codePage << " " << testing::PrintToString(c.bytes);
+  }
+}
+
+// Characters as Windows' WideCharToMultiByte writes them without best fit: what the code page
+// cannot hold becomes '?', never a similar character (U+00A5 is not written as a backslash).
+TEST(AnsiCodePage, EncodesMultiByteCodePagesAsWindowsDoes) {
+  struct Case {
+    int codePage;
+    std::u16string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {932, u"\u65E5\u672CA\uFF71",
+       "\x93\xFA\x96\x7B"
+       "A\xB1"},
+      {932, u"\u00A5\u00E9\u20AC\u4F60", "????"},
+      {932, u"\U0001F600", "??"},
+      {936, u"\u4F60\u20AC\uAC00", "\xC4\xE3\x80?"},
+      {949, u"\uAC00\u65E5\u3402", "\xB0\xA1\xEC\xED?"},
+      {950, u"\u4E2D\u2550\u3042", "\xA4\xA4\xF9\xF9?"},
+      {874, u"\u0E01\u00E9", "\xA1?"},
+      {65001, u"\u00E9\U0001F600", "\xC3\xA9\xF0\x9F\x98\x80"},
+      {65001,
+       u"a\xD800"
+       u"b\xDC00",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiCodePage::Get(c.codePage)->Encode(c.text), c.expected) << c.codePage;
+  }
+  EXPECT_TRUE(AnsiCodePage::Get(932)->CanEncode(u'\u3042'));
+  EXPECT_FALSE(AnsiCodePage::Get(932)->CanEncode(u'\u00A5'));
+  EXPECT_FALSE(AnsiCodePage::Get(65001)->CanEncode(u'\xD800'));
+}
+
+// Whatever a multi-byte code page decodes, it writes back as the same bytes.
+TEST(AnsiCodePage, DefinedCharactersOfMultiByteCodePagesSurviveEncodingAndDecoding) {
+  for (int number : {932, 936, 949, 950, 65001}) {
+    const AnsiCodePage& page = *AnsiCodePage::Get(number);
+    String all;
+    for (char32_t c = 0x20; c < 0x10000; ++c) {
+      if ((c < 0xD800 || c > 0xDFFF) && page.CanEncode(static_cast<char16_t>(c)))
+        all += static_cast<char16_t>(c);
+    }
+    EXPECT_GT(all.size(), 7000u) << number;
+    EXPECT_EQ(page.Decode(page.Encode(all)), all) << number;
+  }
+}
+
+// Without a converter of the C library a double-byte code page cannot be built, and says so.
+TEST(AnsiCodePage, ADoubleByteCodePageWithoutAConverterIsAnErrorNamingIt) {
+  OsCalls calls = NativeOs();
+  calls.openCharset = [](const char*, bool, int* error) {
+    *error = testsupport::kNoSuchFile;
+    return kInvalidOsHandle;
+  };
+  ScopedOs scoped(calls);
+  try {
+    DoubleByteCodePage::Build(949);
+    ADD_FAILURE() << "built without a converter";
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(),
+              u"Code page 949 cannot be used: " + testsupport::OsText(testsupport::kNoSuchFile));
+  }
 }
 
 TEST(AnsiCodePage, DecodesAsWindowsDoes) {
@@ -53,7 +162,7 @@ TEST(AnsiCodePage, DecodesAsWindowsDoes) {
 TEST(AnsiCodePage, EveryByteSurvivesDecodingAndEncoding) {
   std::string allBytes;
   for (int b = 0; b < 256; ++b) allBytes.push_back(static_cast<char>(b));
-  for (int number = 1250; number <= 1258; ++number) {
+  for (int number : {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
     const AnsiCodePage& page = *AnsiCodePage::Get(number);
     const String text = page.Decode(allBytes);
     EXPECT_EQ(page.Encode(text), allBytes) << number;

@@ -257,6 +257,7 @@ TEST_F(SysUtilsTest, StrToDateRejectsAnythingButADateNamingTheText) {
       {mdy, u"July 7, 2010"},
       {dmy, u"7/7/2010"},
       {dmy, u"31.12.1999 00:00:00"},
+      {dmy, u"31.12.1999."},  // a trailing separator only where the form has one
   };
   for (const auto& c : cases) {
     SetFormatSettings(c.settings);
@@ -271,7 +272,9 @@ TEST_F(SysUtilsTest, StrToDateRejectsAnythingButADateNamingTheText) {
 TEST_F(SysUtilsTest, DatesRoundTripThroughTheirText) {
   const TFormatSettings locales[] = {TFormatSettings(), Settings(u',', u"dd.MM.yyyy", u'.'),
                                      Settings(u'.', u"yyyy-MM-dd", u'-'),
-                                     Settings(u'.', u"dd/MM/yy", u'/')};
+                                     Settings(u'.', u"dd/MM/yy", u'/'),
+                                     // Korean: the form ends with its separator.
+                                     Settings(u'.', u"yyyy. M. d.", u'.')};
   for (const auto& settings : locales) {
     SetFormatSettings(settings);
     for (double date : {40366.0, 36525.0, 45427.0}) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "CodePage.h"
 #include "TextFile.h"
 
 namespace rtl {
@@ -35,6 +36,35 @@ TEST(TextLinesPrefix, IsTheStartOfTheWholeLineInEveryEncoding) {
       EXPECT_EQ(prefix, whole.substr(0, units)) << file.encoding << ", " << units << " units";
     }
   }
+}
+
+TEST(TextLinesPrefix, IsTheStartOfTheWholeLineInMultiByteCodePages) {
+  const struct {
+    int codePage;
+    std::string bytes;
+  } files[] = {
+      // Kanji, a half-width katakana, an undefined pair, a lead byte cut off by the line's end.
+      {932,
+       "\x93\xFA\x96\x7B"
+       "A\xB1\x85\x40\x82\xA0\x82\r\nsecond"},
+      {936,
+       "\xC4\xE3"
+       "a\xBA\xC3\xC4\nsecond"},
+      // A four-byte sequence (two code units), broken sequences, one cut off by the line's end.
+      {65001, "\xE6\x97\xA5\xF0\x9F\x98\x80\xE2\x41\x42\xED\xA0\x80z\xE2\x82\nsecond"},
+  };
+  const int saved = AnsiCodePage::System().Number();
+  for (const auto& file : files) {
+    ASSERT_TRUE(AnsiCodePage::SetSystem(file.codePage));
+    const TextLines lines = TextLines::FromBytes(file.bytes);
+    const String whole = lines.Line(0);
+    String prefix;
+    for (size_t units = 0; units <= whole.size() + 2; ++units) {
+      lines.LineInto(0, prefix, units);
+      EXPECT_EQ(prefix, whole.substr(0, units)) << file.codePage << ", " << units << " units";
+    }
+  }
+  AnsiCodePage::SetSystem(saved);
 }
 
 }  // namespace

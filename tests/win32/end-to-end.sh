@@ -26,7 +26,9 @@ run() {
   mkdir -p "$work/$side/out" "$work/$side/home"
   local db=(--db "$root/qorhost.db")
   $side validate >"$work/$side/validate.txt"
-  $side info | tail -n +2 >"$work/$side/info.txt"  # after the line naming the library's file
+  # without the lines naming the library's file and the code page's origin (the default or the
+  # system's)
+  $side info | sed '/^library: /d; /^code page: /d' >"$work/$side/info.txt"
   $side import "${db[@]}" "$3/sites.txt" >/dev/null
   $side readings import "${db[@]}" "$3/readings.csv" >/dev/null
   $side sets create All "${db[@]}" --folder "$root/out" --file billing.txt \
