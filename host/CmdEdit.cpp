@@ -80,24 +80,25 @@ void PassSkin(const Options& options, ExportSession& session) {
 // prints the set as the description holds it.
 int RunEditWindow(const Options& options) {
   ExportSession session(options, options.Positional()[0]);
-  PassSkin(options, session);
-  int closedWindows = 0;
-  session.plugin().SetOnEditorClosed({[](void* count, TPlugin*) {
-                                        ++*static_cast<int*>(count);
-                                        EndWindowMessageLoop();
-                                      },
-                                      &closedWindows});
-  try {
-    session.plugin().CreateEditor();
-  } catch (const std::exception& error) {
-    // The error's code lives in the library, which the session unloads on the way out.
-    throw std::runtime_error(std::string("cannot open the editor window: ") + error.what());
-  }
-  RunWindowMessageLoop();
-  PrintDescription(session.desc().Record());
-  session.library().close();
-  std::printf("Editor windows closed: %d\n", closedWindows);
-  return 0;
+  return session.Run([&] {
+    PassSkin(options, session);
+    int closedWindows = 0;
+    session.plugin().SetOnEditorClosed({[](void* count, TPlugin*) {
+                                          ++*static_cast<int*>(count);
+                                          EndWindowMessageLoop();
+                                        },
+                                        &closedWindows});
+    try {
+      session.plugin().CreateEditor();
+    } catch (const std::exception& error) {
+      throw std::runtime_error(std::string("cannot open the editor window: ") + error.what());
+    }
+    RunWindowMessageLoop();
+    PrintDescription(session.desc().Record());
+    session.library().close();
+    std::printf("Editor windows closed: %d\n", closedWindows);
+    return 0;
+  });
 }
 #endif
 
@@ -113,22 +114,19 @@ int RunEdit(const Options& options) {
   SetEnvironmentVariable("LHARBEL_FORMS_SCRIPT", ScriptOf(options));
 
   ExportSession session(options, options.Positional()[0]);
-  PassSkin(options, session);
-  int closedWindows = 0;
-  session.plugin().SetOnEditorClosed(
-      {[](void* count, TPlugin*) { ++*static_cast<int*>(count); }, &closedWindows});
-  std::printf("Window:\n");
-  std::fflush(stdout);
-  try {
+  return session.Run([&] {
+    PassSkin(options, session);
+    int closedWindows = 0;
+    session.plugin().SetOnEditorClosed(
+        {[](void* count, TPlugin*) { ++*static_cast<int*>(count); }, &closedWindows});
+    std::printf("Window:\n");
+    std::fflush(stdout);
     session.plugin().CreateEditor();
-  } catch (const std::exception& error) {
-    // The error's code lives in the library, which the session unloads on the way out.
-    throw std::runtime_error(error.what());
-  }
-  PrintDescription(session.desc().Record());
-  session.library().close();
-  std::printf("Editor windows closed: %d\n", closedWindows);
-  return 0;
+    PrintDescription(session.desc().Record());
+    session.library().close();
+    std::printf("Editor windows closed: %d\n", closedWindows);
+    return 0;
+  });
 }
 
 const CommandRegistration kEdit(

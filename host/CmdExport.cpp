@@ -68,46 +68,49 @@ int RunExport(const Options& options) {
   const std::string& name = options.Positional()[0];
 
   ExportSession session(options, name);
-  // The library asks its question through the platform's message box, which takes a scripted
-  // answer from the environment.
-  if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
-  if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
+  return session.Run([&]() -> int {
+    // The library asks its question through the platform's message box, which takes a scripted
+    // answer from the environment.
+    if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
+    if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
 
-  const ExportSetRecord set = session.desc().Record();
-  const std::string target = InFolder(set.folder.value_or(""), NamePart(set.fileName.value_or("")));
-  const QorVariant* outputFolder =
-      static_cast<HostParamList*>(session.desc().GetParams())->Find(u"CopyToFolder");
-  const bool inPlace = !outputFolder || VariantText(*outputFolder).empty();
-  const bool previousExists = inPlace && std::filesystem::is_regular_file(target);
-  report->Start(name, inPlace ? target : InFolder(VariantText(*outputFolder), NamePart(target)));
+    const ExportSetRecord set = session.desc().Record();
+    const std::string target =
+        InFolder(set.folder.value_or(""), NamePart(set.fileName.value_or("")));
+    const QorVariant* outputFolder =
+        static_cast<HostParamList*>(session.desc().GetParams())->Find(u"CopyToFolder");
+    const bool inPlace = !outputFolder || VariantText(*outputFolder).empty();
+    const bool previousExists = inPlace && std::filesystem::is_regular_file(target);
+    report->Start(name, inPlace ? target : InFolder(VariantText(*outputFolder), NamePart(target)));
 
-  RegisterCallbacks(session.plugin(), *report);
-  const auto started = std::chrono::steady_clock::now();
-  try {
-    session.plugin().Execute();
-  } catch (const std::exception& error) {
-    report->Error(error.what());
-    return 1;
-  }
-  ExportSummary summary;
-  summary.set = name;
-  summary.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  summary.outputFile = AnsweredText([&](QorBStr* r) { session.plugin().GetOutputFileName(r); });
-  summary.lines = session.plugin().GetInsertedCount();
-  summary.error = AnsweredText([&](QorBStr* r) { session.plugin().GetErrorText(r); });
-  if (summary.error.empty() && previousExists && summary.lines > 0)
-    summary.backup = BackupName(summary.outputFile);
-  report->Result(summary);
-  if (!summary.error.empty()) return 1;
+    RegisterCallbacks(session.plugin(), *report);
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      session.plugin().Execute();
+    } catch (const std::exception& error) {
+      report->Error(error.what());
+      return 1;
+    }
+    ExportSummary summary;
+    summary.set = name;
+    summary.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    summary.outputFile = AnsweredText([&](QorBStr* r) { session.plugin().GetOutputFileName(r); });
+    summary.lines = session.plugin().GetInsertedCount();
+    summary.error = AnsweredText([&](QorBStr* r) { session.plugin().GetErrorText(r); });
+    if (summary.error.empty() && previousExists && summary.lines > 0)
+      summary.backup = BackupName(summary.outputFile);
+    report->Result(summary);
+    if (!summary.error.empty()) return 1;
 
-  if (options.Has(kVerify.name) && !summary.outputFile.empty()) {
-    const VerifyResult result = VerifyBillingFile(summary.outputFile, summary.lines,
-                                                  *session.desc().GetDataSet(), session.library());
-    report->Verified(result);
-    if (!result.Passed()) return 1;
-  }
-  return 0;
+    if (options.Has(kVerify.name) && !summary.outputFile.empty()) {
+      const VerifyResult result = VerifyBillingFile(
+          summary.outputFile, summary.lines, *session.desc().GetDataSet(), session.library());
+      report->Verified(result);
+      if (!result.Passed()) return 1;
+    }
+    return 0;
+  });
 }
 
 const CommandRegistration kExport(

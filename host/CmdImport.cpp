@@ -158,6 +158,9 @@ std::string ErrorText(TPlugin& plugin) {
   return AnsweredText([&](QorBStr* text) { plugin.GetErrorText(text); });
 }
 
+int ImportWith(const PluginLibrary& library, const Options& options, const std::string& file,
+               ImportReport& report);
+
 int RunImport(const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("give exactly one FILE");
   const std::string& file = options.Positional()[0];
@@ -165,7 +168,13 @@ int RunImport(const Options& options) {
       options.Has(JsonOption().name) ? MakeJsonImportReport() : MakeTextImportReport();
 
   const auto library = PluginLibrary::Load(LibraryPath(options));
-  const PluginPtr object = library->Create(kImportPluginId);
+  return library->Run([&] { return ImportWith(*library, options, file, *report); });
+}
+
+int ImportWith(const PluginLibrary& library, const Options& options, const std::string& file,
+               ImportReport& reportTo) {
+  ImportReport* const report = &reportTo;
+  const PluginPtr object = library.Create(kImportPluginId);
   auto* plugin = dynamic_cast<TPluginImport*>(object.get());
   if (!plugin) throw std::runtime_error("the library offers no import plug-in (id 107)");
   const std::unique_ptr<Database> database = OpenDatabase(options);
@@ -174,7 +183,7 @@ int RunImport(const Options& options) {
   plugin->SetOnMessage({[](void* self, const char16_t* text) {
                           static_cast<ImportReport*>(self)->Message(text ? text : u"");
                         },
-                        report.get()});
+                        report});
   ImportParamBlock params;
   plugin->GetDefaultParams(&params.block);
   const std::string proposedFolder = VariantText(params.block.Folder);

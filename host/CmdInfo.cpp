@@ -10,14 +10,20 @@ namespace qorhost {
 
 namespace {
 
+int ListPlugins(const PluginLibrary& library);
+
 int RunInfo(const Options& options) {
   const auto library = PluginLibrary::Load(LibraryPath(options));
-  std::printf("library: %s\n", library->Path().c_str());
+  return library->Run([&] { return ListPlugins(*library); });
+}
+
+int ListPlugins(const PluginLibrary& library) {
+  std::printf("library: %s\n", library.Path().c_str());
   std::printf("contract: %s\n", QOR_PLUGIN_CONTRACT_VERSION);
   std::printf("code page: %d, from %s\n", rtl::AnsiCodePage::System().Number(),
               ToUtf8(rtl::AnsiCodePage::SystemSource()).c_str());
-  for (int32_t id : library->Ids()) {
-    const PluginPtr plugin = library->Create(id);
+  for (int32_t id : library.Ids()) {
+    const PluginPtr plugin = library.Create(id);
     if (!plugin) {
       std::printf("\n%d  (the library creates no object for this id)\n", id);
       continue;

@@ -96,13 +96,10 @@ std::string Utf8Path(const std::filesystem::path& path) {
 // when it ends.
 void RunEditor(const Options& options) {
   ExportSession session(options, options.Positional()[0]);
-  try {
+  session.Run([&] {
     session.plugin().CreateEditor();
-  } catch (const std::exception& error) {
-    // The error's code lives in the library, which the session unloads on the way out.
-    throw std::runtime_error(error.what());
-  }
-  session.library().close();
+    session.library().close();
+  });
 }
 
 int RunPreview(const Options& options) {

@@ -27,6 +27,7 @@ const OptionSpec kTo{"to", "DATE", "last day of a custom range (YYYY-MM-DD)"};
 const OptionSpec kOutputFolder{"output-folder", "DIR",
                                "write the file there and leave the folder's file untouched"};
 const OptionSpec kDescription{"description", "TEXT", "what the set is for"};
+const OptionSpec kMakeFolders{"mkdir", "", "create the folder and the output folder when missing"};
 
 void SetText(QorVariant& variant, const std::string& utf8) {
   const std::u16string text = FromUtf8(utf8);
@@ -48,6 +49,18 @@ struct Value {
 std::string AbsoluteFolder(const std::string& folder) {
   const std::u8string text = std::filesystem::absolute(folder).u8string();
   return std::string(text.begin(), text.end());
+}
+
+// The set's folders must exist when it is exported; --mkdir creates them now.
+void RequireFolder(const std::string& folder, bool create) {
+  if (std::filesystem::is_directory(folder)) return;
+  if (!create)
+    throw std::runtime_error("the folder " + folder +
+                             " does not exist; --mkdir creates it with the set");
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw std::runtime_error("Cannot create folder \"" + folder + "\": " + error.message());
 }
 
 double DateOption(const Options& options, const OptionSpec& option) {
@@ -77,8 +90,10 @@ int CreateSet(const Options& options, const std::string& name) {
   HostExportDesc desc(*database, *store, fresh);
 
   const auto library = PluginLibrary::Load(LibraryPath(options));
-  const PluginPtr object = library->Create(kExportPluginId);
-  PluginOfId<TPluginExport>(object, kExportPluginId)->SetExportDesc(&desc);
+  library->Run([&] {
+    const PluginPtr object = library->Create(kExportPluginId);
+    PluginOfId<TPluginExport>(object, kExportPluginId)->SetExportDesc(&desc);
+  });
 
   if (options.Has(kFolder.name)) {
     const Value folder(AbsoluteFolder(options.Value(kFolder.name)));
@@ -86,6 +101,10 @@ int CreateSet(const Options& options, const std::string& name) {
   } else if (!desc.Record().folder) {
     throw UsageError("give the billing file's folder with --folder");
   }
+  const bool makeFolders = options.Has(kMakeFolders.name);
+  RequireFolder(*desc.Record().folder, makeFolders);
+  if (options.Has(kOutputFolder.name))
+    RequireFolder(AbsoluteFolder(options.Value(kOutputFolder.name)), makeFolders);
   const Value file(options.Value(kFile.name));
   desc.SetFileName(&file.variant);
   if (options.Has(kDescription.name)) {
@@ -135,7 +154,7 @@ std::string RangeText(const ExportSetRecord& set) {
 }
 
 int ListSets(const Options& options) {
-  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::vector<ExportSetRecord> sets = MakeExportSetStore(*database)->List();
   if (sets.empty()) {
     std::printf(
@@ -153,7 +172,7 @@ int ListSets(const Options& options) {
 }
 
 int ShowSet(const Options& options, const std::string& name) {
-  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const ExportSetRecord set = FindExportSet(*MakeExportSetStore(*database), name);
   std::printf("Name:          %s\n", set.name.c_str());
   std::printf("Description:   %s\n", OrNone(set.description).c_str());
@@ -171,7 +190,7 @@ int ShowSet(const Options& options, const std::string& name) {
 }
 
 int DeleteSet(const Options& options, const std::string& name) {
-  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);
   HostExportDesc desc(*database, *store, FindExportSet(*store, name));
   desc.Delete();
@@ -195,7 +214,8 @@ int RunSets(const Options& options) {
 const CommandRegistration kSets({.name = "sets",
                                  .summary = "creates, lists, shows and deletes export sets",
                                  .options = {LibraryOption(), DatabaseOption(), kFolder, kFile,
-                                             kRange, kFrom, kTo, kOutputFolder, kDescription},
+                                             kRange, kFrom, kTo, kOutputFolder, kDescription,
+                                             kMakeFolders},
                                  .arguments = "create NAME | list | show NAME | delete NAME",
                                  .run = RunSets});
 

@@ -87,7 +87,7 @@ void PrintJson(const SiteTable& table) {
 int RunSites(const Options& options) {
   if (!options.Positional().empty()) throw UsageError("takes no arguments");
   const std::optional<int64_t> limit = Limit(options);
-  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const SiteTable table = MakeSiteStore(*database)->List(limit);
   if (options.Has(JsonOption().name))
     PrintJson(table);

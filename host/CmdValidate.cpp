@@ -160,6 +160,31 @@ std::string CheckNoLeak(const PluginLibrary& library, const std::vector<int32_t>
   return std::string();
 }
 
+// What an operation that needs an export set does without one: it must fail with a text, by
+// raising an error or by its error text, and never use the missing description.
+std::string FailsWithAText(TPluginExport& exporter, const char* operation,
+                           const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    return std::string(error.what()).empty() ? std::string(operation) + " raises an empty text"
+                                             : std::string();
+  }
+  const std::string text = AnsweredText([&](QorBStr* r) { exporter.GetErrorText(r); });
+  return text.empty() ? std::string(operation) + " answers without an error text" : std::string();
+}
+
+std::string CheckWithoutExportSet(TPlugin& plugin) {
+  auto& exporter = static_cast<TPluginExport&>(plugin);
+  std::string reason = FailsWithAText(exporter, "Execute", [&] { exporter.Execute(); });
+  bool opened = false;
+  std::string editor = FailsWithAText(exporter, "CreateEditor",
+                                      [&] { opened = exporter.CreateEditor() != nullptr; });
+  if (opened) editor = "CreateEditor opens an editor";
+  if (!editor.empty()) reason += (reason.empty() ? "" : "; ") + editor;
+  return reason;
+}
+
 void CheckPlugin(CheckReport& report, const PluginLibrary& library, int32_t id,
                  std::vector<std::u16string>& keys) {
   const std::string prefix = "id " + std::to_string(id) + ": ";
@@ -185,6 +210,10 @@ void CheckPlugin(CheckReport& report, const PluginLibrary& library, int32_t id,
     return text.empty() ? std::string() : "it answers '" + text + "'";
   });
   report.Run(prefix + "counters start at 0", [&] { return CheckFreshCounters(*plugin, key); });
+  if (key == "QorPlugin_Export") {
+    report.Run(prefix + "Execute and CreateEditor without an export set fail with a text",
+               [&] { return CheckWithoutExportSet(*plugin); });
+  }
 }
 
 int RunValidate(const Options& options) {

@@ -11,12 +11,14 @@ ExportSetRecord FindExportSet(ExportSetStore& store, const std::string& name) {
 }
 
 ExportSession::ExportSession(const Options& options, const std::string& setName)
-    : database_(OpenDatabase(options)), store_(MakeExportSetStore(*database_)) {
+    : database_(OpenExistingDatabase(options)), store_(MakeExportSetStore(*database_)) {
   desc_ = std::make_unique<HostExportDesc>(*database_, *store_, FindExportSet(*store_, setName));
   library_ = PluginLibrary::Load(LibraryPath(options));
-  object_ = library_->Create(kExportPluginId);
-  plugin_ = PluginOfId<TPluginExport>(object_, kExportPluginId);
-  plugin_->SetExportDesc(desc_.get());
+  Run([&] {
+    object_ = library_->Create(kExportPluginId);
+    plugin_ = PluginOfId<TPluginExport>(object_, kExportPluginId);
+    plugin_->SetExportDesc(desc_.get());
+  });
 }
 
 ExportSession::~ExportSession() = default;

@@ -39,6 +39,13 @@ class ExportSession {
   TPluginExport& plugin() { return *plugin_; }
   PluginLibrary& library() { return *library_; }
 
+  // Runs action, which calls into the library, so that an error it raises outlives the library
+  // (PluginLibrary::Run).
+  template <class Action>
+  auto Run(Action&& action) -> decltype(action()) {
+    return library_->Run(std::forward<Action>(action));
+  }
+
  private:
   // In this order, so that the plug-in goes first, before the library that holds its code and
   // the description and database it uses.

@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "HostIdentity.h"
 #include "HostText.h"
+#include "OsCalls.h"
 #include "ShellFolders.h"
 
 namespace qorhost {
@@ -46,6 +47,13 @@ std::unique_ptr<Database> OpenDatabase(const Options& options) {
       throw std::runtime_error("Cannot create folder \"" + ToUtf8(folder) + "\"");
   }
   return std::make_unique<Database>(DatabasePath(options));
+}
+
+std::unique_ptr<Database> OpenExistingDatabase(const Options& options) {
+  const std::string path = DatabasePath(options);
+  if (rtl::Os().pathKind(rtl::Utf8ToString(path)) == rtl::PathKind::None)
+    throw std::runtime_error("no database at " + path + "; `qorhost import` creates one");
+  return std::make_unique<Database>(path);
 }
 
 }  // namespace qorhost

@@ -24,4 +24,8 @@ std::string DatabasePath(const Options& options);
 // default database's folder is created when missing.
 std::unique_ptr<Database> OpenDatabase(const Options& options);
 
+// Opens the database that the options name for a command that only uses what is stored: a
+// database that does not exist is an error, and none is created.
+std::unique_ptr<Database> OpenExistingDatabase(const Options& options);
+
 }  // namespace qorhost

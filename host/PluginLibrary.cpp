@@ -7,9 +7,13 @@
 #include <unistd.h>
 #endif
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <typeinfo>
 
 #include "FileUtils.h"
 #include "OsCalls.h"
@@ -157,6 +161,15 @@ PluginLibrary::~PluginLibrary() {
 
 void* PluginLibrary::EntryPoint(const std::string& name) const {
   return FindEntryPoint(handle_, name);
+}
+
+LibraryError PluginLibrary::CopyOf(const std::exception& error) {
+  const char* mangled = typeid(error).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  const std::string kind = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  return LibraryError(kind, error.what());
 }
 
 std::vector<int32_t> PluginLibrary::Ids() const {

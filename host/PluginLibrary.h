@@ -17,6 +17,19 @@ class LoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An error that a call into the library raised, copied into qorhost's own memory: the library's
+// exception objects, their texts and their type names live in its code, which goes when the
+// library is unloaded. `Kind` is the class name of the library's error.
+class LibraryError : public std::runtime_error {
+ public:
+  LibraryError(const std::string& kind, const std::string& text)
+      : std::runtime_error(text), kind_(kind) {}
+  const std::string& Kind() const { return kind_; }
+
+ private:
+  std::string kind_;
+};
+
 // Plug-in objects belong to the host, which destroys them through their virtual destructor.
 using PluginPtr = std::unique_ptr<TPlugin>;
 
@@ -52,6 +65,23 @@ class PluginLibrary {
   // The ids the library offers, sized by its object count.
   std::vector<int32_t> Ids() const;
   PluginPtr Create(int32_t id) const { return PluginPtr(createObject(id, 0, 0)); }
+
+  // Runs action, which calls into the library, and turns any error that it raises into a
+  // LibraryError while the library is still loaded. Whatever action owns is released first;
+  // the library itself must outlive the call (it is the caller's).
+  template <class Action>
+  auto Run(Action&& action) const -> decltype(action()) {
+    try {
+      return action();
+    } catch (const LibraryError&) {
+      throw;
+    } catch (const UsageError&) {
+      throw;  // qorhost's own, about its command line
+    } catch (const std::exception& error) {
+      throw CopyOf(error);
+    }
+  }
+  static LibraryError CopyOf(const std::exception& error);
 
  private:
   PluginLibrary(std::string path, void* handle, std::string startupMessages);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -66,30 +65,27 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : days[month - 1];
 }
 
-// "YYYY-MM-DD", optionally followed by ' ' or 'T' and "HH:MM" or "HH:MM:SS".
-std::optional<std::string> NormalizedDate(std::string_view text) {
+// "YYYY-MM-DD" with a valid day.
+bool IsDate(std::string_view text) {
   int year, month, day;
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-      !ParseNumber(text.substr(0, 4), 4, year) || !ParseNumber(text.substr(5, 2), 2, month) ||
-      !ParseNumber(text.substr(8, 2), 2, day) || year < 1 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month)) {
-    return std::nullopt;
-  }
-  std::string date(text.substr(0, 10));
-  std::string_view time = text.substr(10);
-  if (time.empty()) return date;
-  int hour, minute, second = 0;
-  if ((time[0] != ' ' && time[0] != 'T') || (time.size() != 6 && time.size() != 9) ||
-      time[3] != ':' || !ParseNumber(time.substr(1, 2), 2, hour) ||
-      !ParseNumber(time.substr(4, 2), 2, minute) ||
-      (time.size() == 9 && (time[6] != ':' || !ParseNumber(time.substr(7, 2), 2, second))) ||
-      hour > 23 || minute > 59 || second > 59) {
-    return std::nullopt;
-  }
-  char buffer[40];  // room for any int, though the values are checked above
-  std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", hour, minute, second);
-  return date + buffer;
+  return text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+         ParseNumber(text.substr(0, 4), 4, year) && ParseNumber(text.substr(5, 2), 2, month) &&
+         ParseNumber(text.substr(8, 2), 2, day) && year >= 1 && month >= 1 && month <= 12 &&
+         day >= 1 && day <= DaysInMonth(year, month);
 }
+
+// The billing line holds the reading date only; a date followed by anything (a time of day)
+// would fail every export of the reading.
+std::optional<std::string> DateProblem(std::string_view text) {
+  if (IsDate(text)) return std::nullopt;
+  if (text.size() > 10 && IsDate(text.substr(0, 10)) && (text[10] == ' ' || text[10] == 'T'))
+    return "'" + std::string(text) + "' has a time of day; the billing file takes the date only " +
+           "(YYYY-MM-DD)";
+  return "'" + std::string(text) + "' is not a date (YYYY-MM-DD)";
+}
+
+// Readings are written as whole numbers of 64 bits at most.
+constexpr double kLargestReading = 9223372036854775807.0;
 
 std::optional<double> ParseValue(std::string_view text) {
   double value = 0;
@@ -145,14 +141,19 @@ ReadingsFile ParseReadingsCsv(std::string_view text) {
     if (site.empty()) file.problems.push_back({lineNumber, "the site id is empty"});
     if (!value.empty()) {
       reading.value = ParseValue(value);
-      if (!reading.value) file.problems.push_back({lineNumber, "'" + value + "' is not a number"});
+      if (!reading.value) {
+        file.problems.push_back({lineNumber, "'" + value + "' is not a number"});
+      } else if (std::fabs(*reading.value) >= kLargestReading) {
+        file.problems.push_back(
+            {lineNumber, "'" + value + "' is too large for a reading of the billing file"});
+      }
     }
     if (date.empty()) {
       // No date: the meter has not been read.
-    } else if (const auto normalized = NormalizedDate(date)) {
-      reading.date = *normalized;
+    } else if (const auto problem = DateProblem(date)) {
+      file.problems.push_back({lineNumber, *problem});
     } else {
-      file.problems.push_back({lineNumber, "'" + date + "' is not a date (YYYY-MM-DD)"});
+      reading.date = date;
     }
     file.readings.push_back(std::move(reading));
   }

@@ -89,6 +89,10 @@ struct OsCalls {
   // no similar character in its place); false where the OS has none (POSIX).
   bool (*decodeCodePage)(int codePage, std::string_view bytes, String* out);
   bool (*encodeCodePage)(int codePage, StringView text, std::string* out);
+
+  // Tells the person running the program something that does not stop the work: one line on
+  // the process's standard error (Windows: the debugger's output when there is none).
+  void (*tellUser)(const String& line);
 };
 
 // The active table (the backend of this OS unless a test replaced it).

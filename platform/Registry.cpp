@@ -63,8 +63,11 @@ bool IsText(const registry::Value& value) {
   throw ERegistryException(u"Invalid data type for '" + name + u"'");
 }
 
+// The platform's message, followed by why the store could not be written when that is known.
 [[noreturn]] void SetDataFailed(const String& name) {
-  throw ERegistryException(u"Failed to set data for '" + name + u"'");
+  const String why = registry::LastWriteFailure();
+  throw ERegistryException(u"Failed to set data for '" + name + u"'" +
+                           (why.empty() ? String() : u": " + why));
 }
 
 }  // namespace
@@ -173,6 +176,8 @@ TRegIniFile::TRegIniFile(const String& fileName, uint32_t access) : TRegistry(ac
   OpenKey(fileName, true);
 }
 
+TRegIniFile::TRegIniFile(uint32_t access) : TRegistry(access) {}
+
 String TRegIniFile::ReadString(const String& section, const String& ident,
                                const String& defaultValue) {
   if (!open_) return defaultValue;
@@ -184,7 +189,8 @@ String TRegIniFile::ReadString(const String& section, const String& ident,
 
 void TRegIniFile::WriteString(const String& section, const String& ident, const String& value) {
   const String path = AbsolutePath(section);
-  if (!open_ || !registry::CreateKey(path) ||
+  if (!open_) throw ERegistryException(u"Failed to set data for '" + ident + u"'");
+  if (!registry::CreateKey(path) ||
       !registry::WriteValue(path, ident, registry::StringValue(value))) {
     SetDataFailed(ident);
   }

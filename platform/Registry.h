@@ -66,8 +66,13 @@ class TRegIniFile : public TRegistry {
   // TRegistry::ReadString does.
   String ReadString(const String& section, const String& ident, const String& defaultValue);
   // Creates the section when missing. ERegistryException "Failed to set data for '<ident>'"
-  // when the value cannot be written.
+  // when the value cannot be written, followed by ": " and the reason when the store could not
+  // be written.
   void WriteString(const String& section, const String& ident, const String& value);
+
+ protected:
+  // Not open yet: a derived class opens the key itself.
+  explicit TRegIniFile(uint32_t access);
 };
 
 }  // namespace rtl

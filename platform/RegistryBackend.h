@@ -48,4 +48,9 @@ std::optional<Value> ReadValue(const String& path, const String& name);
 bool WriteValue(const String& path, const String& name, const Value& value);
 bool DeleteValue(const String& path, const String& name);
 
+// Why the last CreateKey, WriteValue, DeleteValue or DeleteKey that answered false failed, when
+// the store could not be written (naming the file or key and the system's reason); empty when
+// that call succeeded or was refused for another reason (a missing key, an invalid name).
+String LastWriteFailure();
+
 }  // namespace rtl::registry

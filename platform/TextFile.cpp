@@ -205,6 +205,9 @@ void TextLines::LineInto(size_t index, String& out, size_t maxUnits) const {
 }
 
 std::string ReadFileBytes(const String& fileName) {
+  // A device would be read without end and a FIFO would wait for a writer.
+  if (Os().pathKind(fileName) == PathKind::Other)
+    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". It is not a regular file");
   int error = 0;
   const OsHandle file = Os().openRead(fileName, &error);
   if (file == kInvalidOsHandle) ThrowOpenError(fileName, error);

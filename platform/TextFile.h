@@ -40,7 +40,8 @@ class TextLines {
   std::vector<uint64_t> ends_;    // byte offset just past each line's text
 };
 
-// Reads a whole file into bytes; EFOpenError as above.
+// Reads a whole file into bytes; EFOpenError as above, also for anything that is not a regular
+// file (a device, a FIFO), which is refused before it is opened.
 std::string ReadFileBytes(const String& fileName);
 
 // Writes lines in the ANSI code page, CR LF after each, as one whole file: the file is created

@@ -1,6 +1,10 @@
 #include "Database.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <set>
+#include <utility>
 
 #include "Exception.h"
 #include "String.h"
@@ -37,6 +41,20 @@ void WriteNewFile(const rtl::String& path, const std::string& text, const std::s
   }
 }
 
+// Files written before a site had one reading per date may hold a reading twice: the most
+// recently imported one (the highest id) stays. Answers how many were merged away.
+size_t MergeReadingsStoredTwice(Tables& tables) {
+  std::vector<ReadingRow> kept;
+  std::set<std::pair<int64_t, std::optional<std::string>>> seen;
+  for (auto row = tables.readings.rbegin(); row != tables.readings.rend(); ++row) {
+    if (seen.emplace(row->siteId, row->date).second) kept.push_back(*row);
+  }
+  const size_t merged = tables.readings.size() - kept.size();
+  std::reverse(kept.begin(), kept.end());
+  tables.readings = std::move(kept);
+  return merged;
+}
+
 }  // namespace
 
 const std::vector<std::string>& SiteFields() {
@@ -59,7 +77,16 @@ Database::Database(const std::string& path) : path_(path) {
   }
   try {
     if (os.pathKind(file) != rtl::PathKind::None) {
-      tables_ = ReadTables(rtl::ReadFileBytes(file), path_);
+      Tables tables = ReadTables(rtl::ReadFileBytes(file), path_);
+      if (const size_t merged = MergeReadingsStoredTwice(tables)) {
+        Commit(std::move(tables));
+        std::fprintf(stderr,
+                     "qorhost: database %s upgraded: %zu readings stored twice for the same site "
+                     "and date were merged, keeping the most recently imported value\n",
+                     path_.c_str(), merged);
+      } else {
+        tables_ = std::move(tables);
+      }
     }
   } catch (const rtl::Exception& e) {
     os.close(lock_);

@@ -1,5 +1,7 @@
 // The reading store over the plain data file.
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "Database.h"
 #include "ReadingStore.h"
@@ -21,19 +23,56 @@ class FileReadingStore : public ReadingStore {
  public:
   explicit FileReadingStore(Database& database) : database_(database) {}
 
-  std::vector<ReadingProblem> Import(const std::vector<Reading>& readings) override {
+  template <class Doomed>
+  int64_t DeleteIf(const Doomed& doomed) {
     Tables tables = database_.Data();
-    std::vector<ReadingProblem> problems;
+    const auto kept = std::remove_if(tables.readings.begin(), tables.readings.end(),
+                                     [&](const ReadingRow& row) { return doomed(tables, row); });
+    const auto deleted = static_cast<int64_t>(tables.readings.end() - kept);
+    tables.readings.erase(kept, tables.readings.end());
+    if (deleted > 0) database_.Commit(std::move(tables));
+    return deleted;
+  }
+
+  ReadingImport Import(const std::vector<Reading>& readings) override {
+    Tables tables = database_.Data();
+    ReadingImport result;
+    std::map<std::pair<int64_t, std::optional<std::string>>, size_t> stored;
+    for (size_t i = 0; i < tables.readings.size(); ++i)
+      stored[{tables.readings[i].siteId, tables.readings[i].date}] = i;
     for (const Reading& reading : readings) {
       const int64_t siteId = SiteIdOf(tables, reading.site);
       if (siteId == 0) {
-        problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
+        result.problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
         continue;
       }
-      tables.readings.push_back({++tables.lastReadingId, siteId, reading.value, reading.date});
+      const auto [at, fresh] =
+          stored.emplace(std::pair(siteId, reading.date), tables.readings.size());
+      if (!fresh) {
+        tables.readings[at->second].value = reading.value;
+        ++result.replaced;
+      } else {
+        tables.readings.push_back({++tables.lastReadingId, siteId, reading.value, reading.date});
+        ++result.added;
+      }
     }
-    if (problems.empty()) database_.Commit(std::move(tables));
-    return problems;
+    if (result.problems.empty()) database_.Commit(std::move(tables));
+    return result;
+  }
+
+  int64_t DeleteSame(const std::vector<Reading>& readings) override {
+    return DeleteIf([&](const Tables& tables, const ReadingRow& row) {
+      return std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+        return row.date == reading.date && row.siteId == SiteIdOf(tables, reading.site);
+      });
+    });
+  }
+
+  int64_t DeleteDated(const std::optional<std::string>& from,
+                      const std::optional<std::string>& until) override {
+    return DeleteIf([&](const Tables&, const ReadingRow& row) {
+      return row.date && (!from || *row.date >= *from) && (!until || *row.date < *until);
+    });
   }
 
   // By site (in the order sites were stored), date and the order readings were stored.

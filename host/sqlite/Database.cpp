@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include <cstdio>
+
 #include <utility>
 
 #include "Schema.h"
@@ -84,7 +86,15 @@ void Database::Migrate() {
                         std::to_string(LatestSchemaVersion()) + ")");
   for (int version = current + 1; version <= LatestSchemaVersion(); ++version) {
     Transaction transaction(*this);
-    Execute(migrations[static_cast<size_t>(version - 1)].sql);
+    const Migration& migration = migrations[static_cast<size_t>(version - 1)];
+    const int64_t changesBefore = sqlite3_total_changes64(db_);
+    Execute(migration.sql);
+    const int64_t changed = sqlite3_total_changes64(db_) - changesBefore;
+    if (!migration.report.empty() && changed > 0) {
+      std::string report = migration.report;
+      report.replace(report.find("{}"), 2, std::to_string(changed));
+      std::fprintf(stderr, "qorhost: database %s upgraded: %s\n", path_.c_str(), report.c_str());
+    }
     Statement record = Prepare("INSERT INTO schema_version (version) VALUES (?)");
     record.BindInt(1, version);
     record.Step();

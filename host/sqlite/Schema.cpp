@@ -35,6 +35,13 @@ const std::vector<Migration>& SchemaMigrations() {
        " set_id INTEGER NOT NULL REFERENCES export_sets (id) ON DELETE CASCADE,"
        " name TEXT NOT NULL, value TEXT,"
        " PRIMARY KEY (set_id, name));"},
+      {"one reading per site and date",
+       "DELETE FROM readings WHERE id NOT IN"
+       " (SELECT MAX(id) FROM readings GROUP BY site_id, COALESCE(DT_RDT_DATE, ''));"
+       "CREATE UNIQUE INDEX readings_one_per_site_and_date"
+       " ON readings (site_id, COALESCE(DT_RDT_DATE, ''));",
+       "{} readings stored twice for the same site and date were merged, keeping the most "
+       "recently imported value"},
   };
   return migrations;
 }

@@ -10,6 +10,9 @@ namespace qorhost {
 struct Migration {
   std::string description;
   std::string sql;
+  // What the migration did to the stored rows, with {} for how many it changed; said on
+  // standard error when it changed any.
+  std::string report = {};
 };
 
 const std::vector<Migration>& SchemaMigrations();

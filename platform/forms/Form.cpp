@@ -61,14 +61,18 @@ void TForm::SetVisible(bool visible) {
     return;
   }
   if (visible && closed_) return;
-  TWinControl::SetVisible(visible);
-  if (visible && !shownOnce_) {
+  // The first showing's observers (the stored placement) run before the window becomes
+  // visible: it appears where it belongs, and nothing the showing sets off (a script's steps,
+  // the user) can close it before its placement is restored.
+  const bool firstShowing = visible && !shownOnce_;
+  if (firstShowing) {
     shownOnce_ = true;
     for (const Observer& observer : std::vector<Observer>(firstShowObservers_)) {
       Application().RunHandler(observer.callback);
     }
-    Fire(OnShow);
   }
+  TWinControl::SetVisible(visible);
+  if (firstShowing) Fire(OnShow);
 }
 
 void TForm::Close() {

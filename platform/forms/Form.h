@@ -66,7 +66,7 @@ class TForm : public TWinControl {
   bool IsShortCut(TShortCut shortCut);
 
   // Observers that components of the form register: told after a close that was not refused,
-  // and when the form is shown the first time.
+  // and when the form is shown the first time, just before it becomes visible.
   void AddCloseObserver(TComponent* observer, std::function<void()> onClose);
   void AddFirstShowObserver(TComponent* observer, std::function<void()> onFirstShow);
   void RemoveObservers(TComponent* observer);

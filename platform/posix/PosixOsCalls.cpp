@@ -226,6 +226,16 @@ bool NoEncodeCodePage(int, StringView, std::string*) {
   return false;
 }
 
+void TellUser(const String& line) {
+  const std::string text = StringToUtf8(line) + "\n";
+  for (size_t written = 0; written < text.size();) {
+    const ssize_t count = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    written += static_cast<size_t>(count);
+  }
+}
+
 const OsCalls kPosixOsCalls = {
     "posix",
     OpenRead,
@@ -257,6 +267,7 @@ const OsCalls kPosixOsCalls = {
     posix::CloseCharset,
     NoDecodeCodePage,
     NoEncodeCodePage,
+    TellUser,
 };
 
 }  // namespace

@@ -66,6 +66,10 @@ bool WriteValue(const String& path, const String& name, const Value& value) {
   });
 }
 
+String LastWriteFailure() {
+  return posix::HiveWriteFailure();
+}
+
 bool DeleteValue(const String& path, const String& name) {
   return UpdateHive([&](RegistryHive& hive) {
     RegistryHive::Key* key = hive.Find(path);

@@ -302,14 +302,23 @@ class HandleCloser {
   OsHandle handle_;
 };
 
-bool WriteWholeFile(const String& fileName, const std::string& bytes) {
-  int error = 0;
-  const OsHandle file = Os().createWrite(fileName, &error);
+bool WriteWholeFile(const String& fileName, const std::string& bytes, int* error) {
+  const OsHandle file = Os().createWrite(fileName, error);
   if (file == kInvalidOsHandle) return false;
   const bool written =
-      Os().write(file, bytes.data(), bytes.size(), &error) && Os().flush(file, &error);
+      Os().write(file, bytes.data(), bytes.size(), error) && Os().flush(file, error);
   Os().close(file);
   return written;
+}
+
+String& WriteFailure() {
+  static String failure;
+  return failure;
+}
+
+bool Failed(const String& what, const String& fileName, int error) {
+  WriteFailure() = what + u" \"" + fileName + u"\": " + Os().errorMessage(error);
+  return false;
 }
 
 }  // namespace
@@ -432,14 +441,20 @@ RegistryHive LoadHive() {
 }
 
 bool UpdateHive(const std::function<HiveChange(RegistryHive&)>& change) {
+  WriteFailure().clear();
   const String fileName = HiveFileName();
-  if (fileName.empty() || !ForceDirectories(ExtractFilePath(fileName))) return false;
+  if (fileName.empty()) return false;
+  const String folder = ExtractFilePath(fileName);
+  if (!ForceDirectories(folder)) {
+    WriteFailure() = u"Cannot create folder \"" + ExcludeTrailingPathDelimiter(folder) + u"\"";
+    return false;
+  }
 
   int error = 0;
   const OsHandle lock = Os().openReadWrite(fileName + u".lock", &error);
-  if (lock == kInvalidOsHandle) return false;
+  if (lock == kInvalidOsHandle) return Failed(u"Cannot open", fileName + u".lock", error);
   HandleCloser closeLock(lock);
-  if (!Os().lock(lock, &error)) return false;
+  if (!Os().lock(lock, &error)) return Failed(u"Cannot lock", fileName + u".lock", error);
 
   RegistryHive hive = LoadHive();
   switch (change(hive)) {
@@ -451,11 +466,21 @@ bool UpdateHive(const std::function<HiveChange(RegistryHive&)>& change) {
       break;
   }
   const String temporary = fileName + u".tmp";
-  if (!WriteWholeFile(temporary, hive.Serialize()) || !Os().rename(temporary, fileName, &error)) {
-    Os().remove(temporary, &error);
-    return false;
+  if (!WriteWholeFile(temporary, hive.Serialize(), &error)) {
+    int ignored = 0;
+    Os().remove(temporary, &ignored);
+    return Failed(u"Cannot write", temporary, error);
+  }
+  if (!Os().rename(temporary, fileName, &error)) {
+    int ignored = 0;
+    Os().remove(temporary, &ignored);
+    return Failed(u"Cannot replace", fileName, error);
   }
   return true;
+}
+
+const String& HiveWriteFailure() {
+  return WriteFailure();
 }
 
 }  // namespace rtl::posix

@@ -71,7 +71,9 @@ RegistryHive LoadHive();
 enum class HiveChange { None, Made, Refused };
 
 // Applies change to the current hive under the hive's lock and writes the result when it
-// answers Made. False when change refused or the file could not be written.
+// answers Made. False when change refused or the file could not be written; in the second case
+// HiveWriteFailure() then names the file and the reason.
 bool UpdateHive(const std::function<HiveChange(RegistryHive&)>& change);
+const String& HiveWriteFailure();
 
 }  // namespace rtl::posix

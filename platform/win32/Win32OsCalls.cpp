@@ -239,6 +239,16 @@ CharsetResult NoCharsetConversion(OsHandle, std::string_view, std::string*) {
 
 void NoCharsetToClose(OsHandle) {}
 
+void TellUser(const String& line) {
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  const std::string text = StringToUtf8(line) + "\r\n";
+  DWORD written = 0;
+  if (error == nullptr || error == INVALID_HANDLE_VALUE ||
+      !::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    ::OutputDebugStringW(win32::Wide(line).c_str());
+  }
+}
+
 const OsCalls kWin32OsCalls = {
     "win32",
     OpenRead,
@@ -270,6 +280,7 @@ const OsCalls kWin32OsCalls = {
     NoCharsetToClose,
     win32::DecodeCodePage,
     win32::EncodeCodePage,
+    TellUser,
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (KEY_ALL_ACCESS), as the settings object asks; only the existence test reads with less.
 #include <vector>
 
+#include "OsCalls.h"
 #include "RegistryBackend.h"
 #include "win32/Win32.h"
 
@@ -13,6 +14,19 @@ using win32::FromWide;
 using win32::Wide;
 
 constexpr REGSAM kFullAccess = KEY_ALL_ACCESS;
+
+String& WriteFailure() {
+  static String failure;
+  return failure;
+}
+
+// Answers whether status is success, keeping the system's reason when it is not.
+bool Written(LSTATUS status, const String& path) {
+  if (status == ERROR_SUCCESS) return true;
+  WriteFailure() =
+      u"HKEY_CURRENT_USER\\" + path + u": " + Os().errorMessage(static_cast<int>(status));
+  return false;
+}
 
 // An open key below HKEY_CURRENT_USER, closed when it goes out of scope.
 class Key {
@@ -43,9 +57,11 @@ bool KeyExists(const String& path) {
 }
 
 bool CreateKey(const String& path) {
+  WriteFailure().clear();
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        kFullAccess, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (!Written(::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path).c_str(), 0, nullptr,
+                                 REG_OPTION_NON_VOLATILE, kFullAccess, nullptr, &key, nullptr),
+               path)) {
     return false;
   }
   ::RegCloseKey(key);
@@ -113,15 +129,21 @@ std::optional<Value> ReadValue(const String& path, const String& name) {
 }
 
 bool WriteValue(const String& path, const String& name, const Value& value) {
+  WriteFailure().clear();
   const Key key(path, kFullAccess);
-  return key.IsOpen() && ::RegSetValueExW(key.Handle(), Wide(name).c_str(), 0, value.type,
-                                          reinterpret_cast<const BYTE*>(value.data.data()),
-                                          static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+  return key.IsOpen() && Written(::RegSetValueExW(key.Handle(), Wide(name).c_str(), 0, value.type,
+                                                  reinterpret_cast<const BYTE*>(value.data.data()),
+                                                  static_cast<DWORD>(value.data.size())),
+                                 path);
 }
 
 bool DeleteValue(const String& path, const String& name) {
   const Key key(path, kFullAccess);
   return key.IsOpen() && ::RegDeleteValueW(key.Handle(), Wide(name).c_str()) == ERROR_SUCCESS;
+}
+
+String LastWriteFailure() {
+  return WriteFailure();
 }
 
 }  // namespace rtl::registry

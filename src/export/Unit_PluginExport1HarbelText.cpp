@@ -45,6 +45,18 @@ QorVariant ByteVariant(uint8_t value) {
   return variant;
 }
 
+// The site id of the dataset's current record as the dataset shows it; false when it has none.
+bool SiteOfRecord(TDataSet& dataSet, rtl::String& site) {
+  try {
+    TFieldValue value;
+    value.Fetch(FieldByName(dataSet, u"SITE"));
+    value.TextInto(site);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // The message of an error as the platform reports it.
 rtl::String MessageOf(const std::exception& error) {
   if (const auto* platformError = dynamic_cast<const rtl::Exception*>(&error))
@@ -237,8 +249,15 @@ void TPluginExport1HarbelText::Unused9() {
 }
 
 bool TPluginExport1HarbelText::Execute() {
+  RequireExportDesc();
   RunExport(TExportPreviewEvent{});
   return true;
+}
+
+// A run or an editor needs the export set that the host attaches first; without one they fail
+// as a failed check does, with the library's error passed on to the caller.
+void TPluginExport1HarbelText::RequireExportDesc() const {
+  if (!exportDesc_) RaiseInternalError(LoadStr(Str::EditorNoExportSet));
 }
 
 void TPluginExport1HarbelText::Unused10() {
@@ -247,6 +266,7 @@ void TPluginExport1HarbelText::Unused10() {
 
 // The editor window comes with the forms; until then none can be made.
 TPluginWindow TPluginExport1HarbelText::CreateEditor() {
+  RequireExportDesc();
   return TFormExportDetail1HarbelText::Open(*this);
 }
 
@@ -270,6 +290,7 @@ void TPluginExport1HarbelText::ValidateFileNames() {
 }
 
 void TPluginExport1HarbelText::RunExport(const TExportPreviewEvent& preview) {
+  RequireExportDesc();
   ValidateFileNames();
   const bool isPreview = preview.Code != nullptr;
   if (!isPreview) DoExportStarted();
@@ -312,11 +333,10 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
   TProgressText progressText;
   dataSet.First();
   while (!dataSet.GetEof()) {
-    FillColumnsFromRecord(values);
+    ConvertRecord(dataSet, values, isPreview ? nullptr : &line);
     if (isPreview) {
       preview.Code(preview.Data, values);
     } else {
-      BuildBillingLine(values, line);
       lines.Add(line);
       ++exportedCount_;
       if (onMessage_.code) DoMessage(ProgressText(values, progressText));
@@ -327,6 +347,19 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
     dataSet.Next();
   }
   if (!isPreview && lines.Count() > 0) SaveOutput(lines, targetPath);
+}
+
+// A record that cannot be converted ends the run; its site is named so that it can be found.
+void TPluginExport1HarbelText::ConvertRecord(TDataSet& dataSet, rtl::TStringList& values,
+                                             rtl::String* line) {
+  try {
+    FillColumnsFromRecord(values);
+    if (line) BuildBillingLine(values, *line);
+  } catch (const std::exception& error) {
+    rtl::String site;
+    if (!SiteOfRecord(dataSet, site)) throw;
+    throw rtl::Exception(LoadStr(Str::RecordOfSite) + u" " + site + u": " + MessageOf(error));
+  }
 }
 
 // Replaces the file in the description's folder and keeps the previous one as its backup, or,

@@ -91,7 +91,10 @@ class TPluginExport1HarbelText : public TPluginExport {
   // Raises the library's error when the file name is empty, or a file is at the checked path
   // and the user does not allow overwriting it.
   void ValidateFileNames();
+  void RequireExportDesc() const;
   void FillColumnsFromRecord(rtl::TStringList& values);
+  // FillColumnsFromRecord and, unless line is null, BuildBillingLine; an error names the site.
+  void ConvertRecord(TDataSet& dataSet, rtl::TStringList& values, rtl::String* line);
   void BuildBillingLine(const rtl::TStringList& values, rtl::String& line);
   void ExportRecords(TDataSet& dataSet, const TExportPreviewEvent& preview);
   void SaveOutput(const TEncodedLines& lines, const rtl::String& targetPath);

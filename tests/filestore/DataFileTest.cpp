@@ -71,6 +71,31 @@ TEST_F(DataFileTest, ACommitIsWhatTheNextOpeningReads) {
   EXPECT_EQ(WriteTables(read), WriteTables(sample));
 }
 
+TEST_F(DataFileTest, ReadingsAnOlderVersionStoredTwiceAreMergedOnOpening) {
+  Tables older = Sample();
+  older.readings.push_back({5, 7, 1300.0, std::string("2024-03-04 10:30:00")});
+  older.readings.push_back({6, 7, std::nullopt, std::nullopt});
+  older.lastReadingId = 6;
+  { Database(Path()).Commit(older); }
+
+  {
+    testing::internal::CaptureStderr();
+    const Database upgraded(Path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "qorhost: database " + Path() +
+                  " upgraded: 2 readings stored twice for the same site and date were merged, "
+                  "keeping the most recently imported value\n");
+    ASSERT_EQ(upgraded.Data().readings.size(), 2u);
+    EXPECT_EQ(upgraded.Data().readings[0].id, 5);
+    EXPECT_EQ(upgraded.Data().readings[0].value, 1300.0);
+    EXPECT_EQ(upgraded.Data().readings[1].id, 6);
+  }
+  // The merge is stored: the next opening finds nothing to merge.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Database(Path()).Data().readings.size(), 2u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(DataFileTest, ADamagedFileIsRefusedWithTheLineAtFault) {
   const std::string header = "qorhost data 1\n";
   const struct {

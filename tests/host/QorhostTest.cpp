@@ -47,6 +47,10 @@ TEST_F(QorhostTest, ValidatePassesTheLibrary) {
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_FALSE(Contains(result.out, "FAIL")) << result.out;
   EXPECT_TRUE(Contains(result.out, "PASS  unknown id 109 creates no object")) << result.out;
+  EXPECT_TRUE(Contains(result.out,
+                       "PASS  id 108: Execute and CreateEditor without an export set fail with a "
+                       "text"))
+      << result.out;
 }
 
 TEST_F(QorhostTest, ValidateReportsEveryBrokenRuleOfAFaultyLibrary) {

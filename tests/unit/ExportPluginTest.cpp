@@ -256,7 +256,8 @@ TEST_F(ExportPluginTest, EmptyDatasetWritesNothing) {
 TEST_F(ExportPluginTest, RecordThatCannotBeConvertedEndsTheRunWithoutAFile) {
   SetReadings({Reading(), Reading({{u"VALF", Cell::Str(u"n/a")}}), Reading()});
   EXPECT_EQ(ExecuteError(), "");
-  const std::string failure = "Could not convert variant of type (String) into type (Double)";
+  const std::string failure =
+      "Site ABCD-EFGH-IJKL: Could not convert variant of type (String) into type (Double)";
   const std::vector<std::string> expected = {
       "started", "message: Exporting Site ID: ABCD-EFGH-IJKL 12345678: Inserted", "progress 1/3",
       "message: Export failed: " + failure, "finished"};
@@ -334,7 +335,7 @@ TEST_F(ExportPluginTest, PreviewShowsItsFailureInAnErrorBox) {
   EXPECT_EQ(rows, 0);
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].first,
-            "Could not convert variant of type (String) into type (Double)");
+            "Site ABCD-EFGH-IJKL: Could not convert variant of type (String) into type (Double)");
   EXPECT_EQ(dialogs_.shown[0].second, rtl::MsgDlgType::Error);
   EXPECT_EQ(ErrorText(), "");
   EXPECT_TRUE(events_.empty());

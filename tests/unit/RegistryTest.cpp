@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "OsCalls.h"
 #include "Registry.h"
+#include "platform/OsErrorCodes.h"
 #include "platform/TempDir.h"
 
 namespace {
@@ -183,6 +184,23 @@ TEST_F(RegistryTest, WithoutAWritableConfigFolderKeysStayClosedAndWritesFail) {
   EXPECT_EQ(settings.ReadString(u"Import 1. Harbel", u"MRU Folder", u"dflt"), u"dflt");
   EXPECT_EQ(RegistryError([&] { settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"x"); }),
             "Failed to set data for 'MRU Folder'");
+}
+
+TEST_F(RegistryTest, AWriteThatCannotReachTheHiveFileSaysWhy) {
+  rtl::TRegIniFile settings(u"\\Software\\D\\3.2");
+  rtl::OsCalls full = rtl::Os();
+  full.write = [](rtl::OsHandle, const void*, size_t, int* error) {
+    *error = testsupport::kDiskFull;
+    return false;
+  };
+  const rtl::ScopedOs diskFull(full);
+  const std::string message =
+      RegistryError([&] { settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"x"); });
+  EXPECT_EQ(message, "Failed to set data for 'MRU Folder': Cannot write \"" +
+                         dir_.NativePath("config/registry/HKEY_CURRENT_USER.reg.tmp").string() +
+                         "\": " + rtl::StringToUtf8(testsupport::OsText(testsupport::kDiskFull)));
+  EXPECT_FALSE(
+      std::filesystem::exists(dir_.NativePath("config/registry/HKEY_CURRENT_USER.reg.tmp")));
 }
 
 TEST_F(RegistryTest, WritersInTwoProcessesLoseNothing) {

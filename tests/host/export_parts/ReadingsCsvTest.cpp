@@ -11,7 +11,7 @@ TEST(ReadingsCsvTest, ReadsRowsAsHandheldsWriteThem) {
       "site,valf,dt_rdt_date\r\n"
       "1204-0031-0007,1000.5,2024-03-04\r\n"
       "\r\n"
-      "\"1204-0031-0020\" , -12 ,2024-02-29T07:05\n"
+      "\"1204-0031-0020\" , -12 ,2024-02-29\n"
       "1204-0031-0033,,\n");
   ASSERT_TRUE(file.problems.empty()) << file.problems[0].message;
   ASSERT_EQ(file.readings.size(), 3u);
@@ -21,7 +21,7 @@ TEST(ReadingsCsvTest, ReadsRowsAsHandheldsWriteThem) {
   EXPECT_EQ(file.readings[1].line, 4);
   EXPECT_EQ(file.readings[1].site, "1204-0031-0020");
   EXPECT_EQ(file.readings[1].value, -12);
-  EXPECT_EQ(file.readings[1].date, "2024-02-29 07:05:00");
+  EXPECT_EQ(file.readings[1].date, "2024-02-29");
   EXPECT_FALSE(file.readings[2].value);
   EXPECT_FALSE(file.readings[2].date);
 }
@@ -38,7 +38,15 @@ TEST(ReadingsCsvTest, NamesEveryBadRowByItsLine) {
       {"A,1e999,2024-03-04", "'1e999' is not a number"},
       {"A,1,2023-02-29", "'2023-02-29' is not a date (YYYY-MM-DD)"},
       {"A,1,04.03.2024", "'04.03.2024' is not a date (YYYY-MM-DD)"},
-      {"A,1,2024-03-04 24:00", "'2024-03-04 24:00' is not a date (YYYY-MM-DD)"},
+      {"A,1e300,2024-03-04", "'1e300' is too large for a reading of the billing file"},
+      {"A,-9300000000000000000,2024-03-04",
+       "'-9300000000000000000' is too large for a reading of the billing file"},
+      {"A,1,2024-03-04 10:15",
+       "'2024-03-04 10:15' has a time of day; the billing file takes the date only (YYYY-MM-DD)"},
+      {"A,1,2024-03-04T10:15:00",
+       "'2024-03-04T10:15:00' has a time of day; the billing file "
+       "takes the date only (YYYY-MM-DD)"},
+      {"A,1,2024-03-04x", "'2024-03-04x' is not a date (YYYY-MM-DD)"},
       {"\"A,1,2024-03-04", "a quoted field is not closed"},
   };
   for (const Case& c : cases) {

@@ -32,7 +32,7 @@ class ReadingsDataSetTest : public ::testing::Test {
                                            {2, "A", 12.5, "2024-03-06 10:30:00"},
                                            {3, "B", 21, "2024-03-05"},
                                            {4, "B", std::nullopt, std::nullopt}};
-    EXPECT_TRUE(MakeReadingStore(database_)->Import(readings).empty());
+    EXPECT_TRUE(MakeReadingStore(database_)->Import(readings).problems.empty());
   }
 
   // SITE, VALF and DT_RDT_DATE of every record, as text.
