@@ -53,8 +53,12 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
   return fields;
 }
 
+// Exactly `digits` decimal digits, no sign.
 bool ParseNumber(std::string_view text, int digits, int& value) {
-  if (text.size() != static_cast<size_t>(digits)) return false;
+  if (text.size() != static_cast<size_t>(digits) || text.empty() || text[0] < '0' ||
+      text[0] > '9') {
+    return false;
+  }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
 }
@@ -115,13 +119,14 @@ ReadingsFile ParseReadingsCsv(std::string_view text) {
     if (Trimmed(line).empty()) continue;
 
     const auto fields = SplitCsvLine(line);
-    if (!fields) {
+    if (!fields && headerSeen) {
       file.problems.push_back({lineNumber, "a quoted field is not closed"});
       continue;
     }
     if (!headerSeen) {
+      // The first line that is not blank is the header, or the file is not a readings file.
       headerSeen = true;
-      if (fields->size() != 3 || !EqualsIgnoringCase((*fields)[0], "SITE") ||
+      if (!fields || fields->size() != 3 || !EqualsIgnoringCase((*fields)[0], "SITE") ||
           !EqualsIgnoringCase((*fields)[1], "VALF") ||
           !EqualsIgnoringCase((*fields)[2], "DT_RDT_DATE")) {
         file.problems.push_back({lineNumber, "the header must be SITE,VALF,DT_RDT_DATE"});

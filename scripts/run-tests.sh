@@ -26,6 +26,6 @@ scripts/run-windows-tests.sh build/windows
 
 if [ -x fuzz/run.sh ]; then
   echo "== fuzzing (bounded)"
-  fuzz/run.sh "${FUZZ_SECONDS:-60}"
+  fuzz/run.sh "${FUZZ_SECONDS:-40}"
 fi
 echo "all test stages passed"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # run-windows-gui-tests.sh [BUILD_DIR]: the export-set editor as a real window, under Wine inside
 # Xvfb. qorhost.exe opens the editor for a stored export set; bin/editor_driver.exe drives it
-# through window messages (types a name and a description, picks a time range, shows the preview,
-# saves, closes) and checks what the window shows; this script checks what the set received and
-# takes the screenshots the driver asks for, then one per skin. Pictures land in
-# BUILD_DIR/screenshots/ (default build/windows), with the glyph sheet when the Linux build
+# through window messages and input (the caption strip and a maximise by double click, typing,
+# the folder drop-down, a time range, the preview, saving, closing) and checks what the window
+# shows; this script checks what the set received and takes the screenshots the driver asks for,
+# then one per skin, one of a maximised window reopened, one at 144 pixels per inch, and those
+# of a run by the keyboard alone (key tips, the preview). Pictures land in BUILD_DIR/screenshots/
+# (default build/windows), with the glyph sheet when the Linux build
 # (LINUX_BUILD, default build/normal) has its glyphsheet tool.
 # Expects the Windows build to exist (scripts/run-windows-tests.sh makes it).
 set -euo pipefail
@@ -105,6 +107,8 @@ wait "$editor" || fail "qorhost edit: $(cat "$shots/edit.out")"
 expect_line "$shots/edit.out" "Name:          Meters North"
 expect_line "$shots/edit.out" "Description:   Readings of the northern district"
 expect_line "$shots/edit.out" "Time range:    Up-to-date"
+tr -d '\r' <"$shots/edit.out" | grep -qE '^ *Folder: +C:\\lharbel-gui$' || fail "the folder chosen from the tree is not stored"
+echo "ok: the folder chosen from the tree is stored"
 expect_line "$shots/edit.out" "Editor windows closed: 1"
 qorhost sets show "Meters North" >"$shots/stored.out"
 expect_line "$shots/stored.out" "Time range:    Up-to-date"
@@ -121,6 +125,38 @@ done
 distinct="$(for skin in "${skins[@]}"; do md5sum <"$shots/skin-$skin.png"; done | sort -u | wc -l)"
 [ "$distinct" -eq "${#skins[@]}" ] || fail "the skins do not change the picture"
 echo "ok: every skin looks different"
+
+echo "== a maximised window opens maximised"
+for step in maximize reopen-maximized; do
+  qorhost edit "Meters North" >"$shots/maximized.out" 2>&1 &
+  editor=$!
+  args=("$step")
+  [ "$step" = maximize ] || args+=("$shots_windows")
+  driver "${args[@]}" >>"$shots/driver.out" ||
+    { kill "$editor" 2>/dev/null; fail "driver: $(tail -3 "$shots/driver.out")"; }
+  wait "$editor" || fail "qorhost edit: $(cat "$shots/maximized.out")"
+done
+
+echo "== at 144 pixels per inch (150 %)"
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -k
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+"$wine" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
+qorhost edit "Meters North" >"$shots/dpi.out" 2>&1 &
+editor=$!
+driver look "$shots_windows" dpi-144 >>"$shots/driver.out" ||
+  { kill "$editor" 2>/dev/null; fail "driver: $(tail -3 "$shots/driver.out")"; }
+wait "$editor" || fail "qorhost edit: $(cat "$shots/dpi.out")"
+
+echo "== the keyboard alone (still at 144 pixels per inch)"
+qorhost edit "Meters North" >"$shots/keys.out" 2>&1 &
+editor=$!
+driver keys "$shots_windows" >>"$shots/driver.out" ||
+  { kill "$editor" 2>/dev/null; fail "driver: $(tail -3 "$shots/driver.out")"; }
+wait "$editor" || fail "qorhost edit: $(cat "$shots/keys.out")"
+qorhost sets show "Meters North" >"$shots/stored.out"
+expect_line "$shots/stored.out" "Readings of the northern district (keys)"
 
 echo "== Ctrl+D deletes the set"
 qorhost edit "Meters North" >"$shots/delete.out" 2>&1 &

@@ -55,7 +55,7 @@ TForm* TControl::ParentForm() const {
 bool TControl::CanFocus() const {
   for (const TControl* control = this; control; control = control->parent_) {
     if (dynamic_cast<const TForm*>(control)) return true;
-    if (!control->visible_ || !control->enabled_) return false;
+    if (!control->ShowsInParent() || !control->enabled_) return false;
   }
   return true;
 }

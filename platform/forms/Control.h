@@ -39,7 +39,10 @@ class TControl : public TComponent {
 
   // The form the control sits on (through its parents), or nullptr.
   TForm* ParentForm() const;
-  // Visible and enabled, and so are all its parents up to the form.
+  // Whether the control shows where its parent shows; a page that is not the active one of its
+  // page control does not.
+  virtual bool ShowsInParent() const { return visible_; }
+  // Showing and enabled, and so are all its parents up to the form.
   bool CanFocus() const;
   // Makes this the focused control of its form. Raises EInvalidOperation "Cannot focus a
   // disabled or invisible window" when CanFocus is false.

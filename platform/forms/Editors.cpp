@@ -174,7 +174,7 @@ void TFolderComboBox::SetPath(const String& path) {
 
 bool TFolderComboBox::IsPlainSetting(const String& name) const {
   return IsStyleSetting(name) || name == u"Properties.ShowFullPath" ||
-         name == u"Properties.DropDownWidth";
+         name == u"Properties.DropDownWidth" || name == u"Properties.DialogTitle";
 }
 
 void TFolderComboBox::DescribeState(std::vector<std::pair<String, String>>& state) const {

@@ -8,6 +8,11 @@ TPageControl* TTabSheet::PageControl() const {
   return dynamic_cast<TPageControl*>(Parent());
 }
 
+bool TTabSheet::ShowsInParent() const {
+  const TPageControl* pages = PageControl();
+  return Visible() && (!pages || pages->ActivePage() == this);
+}
+
 void TTabSheet::SetProperty(const String& name, const TPropertyValue& value,
                             TDefinitionContext& context) {
   if (name == u"Caption") {

@@ -16,6 +16,7 @@ class TTabSheet : public TWinControl {
 
   const String& Caption() const { return caption_; }
   TPageControl* PageControl() const;
+  bool ShowsInParent() const override;
 
   void SetProperty(const String& name, const TPropertyValue& value,
                    TDefinitionContext& context) override;

@@ -180,12 +180,12 @@ bool TFormExportDetail1HarbelText::StoreToExportDesc(bool skipChecks) {
   if (!skipChecks) {
     if (name.empty()) {
       rtl::MessageDlg(LoadStr(Str::NameCannotBeEmpty), rtl::MsgDlgType::Error, rtl::mbOK);
-      if (nameEdit.Visible()) nameEdit.SetFocus();
+      if (nameEdit.CanFocus()) nameEdit.SetFocus();
       return false;
     }
     if (fileName.empty()) {
       rtl::MessageDlg(LoadStr(Str::FileNameCannotBeEmpty), rtl::MsgDlgType::Error, rtl::mbOK);
-      if (fileNameEdit.Visible()) fileNameEdit.SetFocus();
+      if (fileNameEdit.CanFocus()) fileNameEdit.SetFocus();
       return false;
     }
   }

@@ -68,7 +68,7 @@ class TLineWriter {
   void Left(rtl::StringView value, int32_t width) {
     const size_t columns = static_cast<size_t>(width);
     const size_t used = std::min(value.size(), columns);
-    next_ = std::copy_n(value.data(), used, next_);
+    Copy(value.substr(0, used));
     next_ = std::fill_n(next_, columns - used, u' ');
   }
   // TImportTxtUtils::PadLeft with the fill '0': the value's last characters, filled with zeros
@@ -78,16 +78,24 @@ class TLineWriter {
     if (value.empty()) {
       next_ = std::fill_n(next_, columns, u' ');
     } else if (value.size() >= columns) {
-      next_ = std::copy_n(value.data() + value.size() - columns, columns, next_);
+      Copy(value.substr(value.size() - columns));
     } else {
       next_ = std::fill_n(next_, columns - value.size(), u'0');
-      next_ = std::copy_n(value.data(), value.size(), next_);
+      Copy(value);
     }
   }
   void Text(rtl::StringView text) { next_ = std::copy_n(text.data(), text.size(), next_); }
   void Blanks(size_t count) { next_ = std::fill_n(next_, count, u' '); }
 
  private:
+  // A record's value. A line break in it would split the record into two lines of the file, so
+  // it is written as a blank.
+  void Copy(rtl::StringView value) {
+    next_ = std::replace_copy_if(
+        value.begin(), value.end(), next_, [](char16_t c) { return c == u'\r' || c == u'\n'; },
+        u' ');
+  }
+
   char16_t* next_;
 };
 

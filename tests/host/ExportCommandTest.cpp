@@ -279,7 +279,7 @@ TEST_F(ExportCommandTest, ExportKilledMidwayLeavesACompleteFile) {
       std::vector<char*> argv = {const_cast<char*>(QORHOST_PATH)};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
-      ::freopen("/dev/null", "w", stdout);
+      if (::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(127);
       ::execv(QORHOST_PATH, argv.data());
       ::_exit(127);
     }

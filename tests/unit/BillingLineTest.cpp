@@ -118,6 +118,10 @@ TEST_F(BillingLineTest, TextColumnsAreFittedToTheirWidths) {
       {u"SITELCT", Cell::None(), 89, 40, std::u16string(40, u' ')},
       {u"DT_RDT_DATE", Cell::None(), 166, 6, u"      "},
       {u"DT_RDT_DATE", Cell::Day(36525), 166, 6, u"311299"},
+      // A line break inside a text would split the record in the file (found by fuzzing).
+      {u"CSTNAME", Cell::Str(u"  Ida\r\n"), 62, 27, u"  Ida  " + std::u16string(20, u' ')},
+      {u"SITELCT", Cell::Str(u"Keller\nlinks"), 89, 40, u"Keller links" + std::u16string(28, u' ')},
+      {u"SERIALNO", Cell::Str(u"47\r11"), 13, 8, u"00047 11"},
   };
   for (const Case& c : cases) {
     const std::u16string line = LineOf(Reading({{c.field, c.value}}));

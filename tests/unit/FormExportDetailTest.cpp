@@ -193,6 +193,31 @@ TEST_F(ExportEditor, SaveChecksNameThenFileNameAndWritesTrimmedValues) {
   QorVariantClear(&copyTo);
 }
 
+// A field on the page that is not shown counts as hidden: a failed check from the preview page
+// leaves the focus in the grid.
+TEST_F(ExportEditor, FailedCheckOnThePreviewPageKeepsTheFocusOffTheHiddenSettings) {
+  Open();
+  Click(u"dxBarLargeButtonDataPreview");
+  auto& grid = C<rtl::TGrid>(u"cxGridPreview");
+  grid.SetFocus();
+  rtl::UserPressShortCut(*editor_, rtl::TextToShortCut(u"Ctrl+S"));
+  EXPECT_EQ(dialogs_.boxes.back().text, u"Name of export set cannot be empty");
+  EXPECT_TRUE(grid.Focused());
+
+  Click(u"dxBarLargeButtonSettings");
+  Type(u"cxTextEditName", u"Meters");
+  Click(u"dxBarLargeButtonDataPreview");
+  grid.SetFocus();
+  rtl::UserPressShortCut(*editor_, rtl::TextToShortCut(u"Ctrl+S"));
+  EXPECT_EQ(dialogs_.boxes.back().text, u"File name cannot be empty");
+  EXPECT_TRUE(grid.Focused());
+  EXPECT_FALSE(C<rtl::TTextEdit>(u"cxTextEditName").CanFocus());
+
+  Click(u"dxBarLargeButtonSettings");
+  rtl::UserPressShortCut(*editor_, rtl::TextToShortCut(u"Ctrl+S"));
+  EXPECT_TRUE(C<rtl::TButtonEdit>(u"cxTextEditFileName").Focused());
+}
+
 TEST_F(ExportEditor, FailedChecksAndFailedSavesAreReportedAndTheActionsGoOnAsSpecified) {
   Open();
   Click(u"ActionSaveExport");  // empty name: reported by the save and by the export
@@ -258,6 +283,7 @@ TEST_F(ExportEditor, PreviewThatFailsItsCheckLeavesTheGridEmpty) {
   Click(u"dxBarLargeButtonDataPreview");
   ASSERT_EQ(Preview().RecordCount(), 3);
 
+  Click(u"dxBarLargeButtonSettings");  // the fields are on the settings page
   Type(u"cxTextEditFileName", u"");
   Click(u"dxBarLargeButtonDataPreview");
   EXPECT_EQ(Preview().RecordCount(), 0);
@@ -265,6 +291,7 @@ TEST_F(ExportEditor, PreviewThatFailsItsCheckLeavesTheGridEmpty) {
             u"App Error : File name cannot be empty. Please enter the valid file name.");
 
   user_.Temp().WriteBytes("export.txt", "previous");
+  Click(u"dxBarLargeButtonSettings");
   Type(u"cxTextEditFileName", u"export.txt");
   dialogs_.answers = {rtl::ModalResult::No};
   Click(u"dxBarLargeButtonDataPreview");

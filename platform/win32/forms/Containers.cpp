@@ -61,6 +61,11 @@ void TPageControlView::Changed(const char* property) {
       if (TNativeControl* native = Form().NativeOf(page)) native->ApplyVisibility();
     }
     Arrange();
+    // The focus leaves a page that is no longer shown.
+    HWND focused = ::GetFocus();
+    if (focused && ::IsChild(Handle(), focused) && !::IsWindowVisible(focused)) {
+      Form().FocusActiveControl();
+    }
   } else {
     TPanelControl::Changed(property);
   }
@@ -80,7 +85,7 @@ TTabSheetView::TTabSheetView(TFormWindow& form, TTabSheet& page, HWND parent)
     : TPanelControl(form, page, parent), page_(page) {}
 
 bool TTabSheetView::ShouldShow() const {
-  return page_.Visible() && page_.PageControl() && page_.PageControl()->ActivePage() == &page_;
+  return page_.PageControl() && page_.ShowsInParent();
 }
 
 }  // namespace rtl::win32

@@ -25,6 +25,20 @@ bool PlainBoolean(const TComponent& component, const String& name) {
   return value && value->kind == TPropertyValue::Kind::Identifier && value->text == u"True";
 }
 
+// A multi-line edit keeps Enter for new lines but lets Tab move on to the next control.
+LRESULT CALLBACK TabLeavesMemo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR) {
+  LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+  if (message == WM_GETDLGCODE) {
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    result &= ~DLGC_WANTTAB;
+    if (key && key->message == WM_KEYDOWN && key->wParam == VK_TAB) result &= ~DLGC_WANTALLKEYS;
+  } else if (message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(window, TabLeavesMemo, 1);
+  }
+  return result;
+}
+
 }  // namespace
 
 // ---- edits ------------------------------------------------------------------------------------
@@ -43,6 +57,7 @@ TTextControl::TTextControl(TFormWindow& form, TControl& control, HWND parent, bo
     edit_ = Create(WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, parent);
   }
   if (maxLength > 0) ::SendMessageW(edit_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+  if (multiLine) ::SetWindowSubclass(edit_, TabLeavesMemo, 1, 0);
 }
 
 void TTextControl::ShowModelText() {
@@ -77,8 +92,13 @@ void TTextControl::Arrange() {
   if (!button_) return;
   RECT area;
   ::GetClientRect(Handle(), &area);
-  PlaceWindow(edit_, 0, 0, std::max(0, Width(area) - kButtonWidth), Height(area));
-  PlaceWindow(button_, std::max(0, Width(area) - kButtonWidth), 0, kButtonWidth, Height(area));
+  const int button = Form().Scale(kButtonWidth);
+  PlaceWindow(edit_, 0, 0, std::max(0, Width(area) - button), Height(area));
+  PlaceWindow(button_, std::max(0, Width(area) - button), 0, button, Height(area));
+}
+
+int TTextControl::DefaultHeight() const {
+  return Form().Scale(21);
 }
 
 TEditControl::TEditControl(TFormWindow& form, TTextEdit& edit, HWND parent, bool multiLine,
@@ -98,6 +118,29 @@ void TEditControl::ButtonClicked() {
 TFolderControl::TFolderControl(TFormWindow& form, TFolderComboBox& folder, HWND parent)
     : TTextControl(form, folder, parent, false, true, 0), folder_(folder) {
   ShowModelText();
+  // The drop-down arrow, from the symbol font that the system's own controls draw with.
+  arrowFont_ = ::CreateFontW(-form.Scale(13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             SYMBOL_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH, L"Marlett");
+  ::SendMessageW(Button(), WM_SETFONT, reinterpret_cast<WPARAM>(arrowFont_), FALSE);
+  ::SetWindowTextW(Button(), L"6");
+  ::SetWindowSubclass(FocusHandle(), EditKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+TFolderControl::~TFolderControl() {
+  dropDown_.Close();
+  ::RemoveWindowSubclass(FocusHandle(), EditKeys, 1);
+  ::DeleteObject(arrowFont_);
+}
+
+LRESULT CALLBACK TFolderControl::EditKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR, DWORD_PTR self) {
+  const bool opens =
+      (message == WM_KEYDOWN && wParam == VK_F4) || (message == WM_SYSKEYDOWN && wParam == VK_DOWN);
+  if (!opens) return ::DefSubclassProc(window, message, wParam, lParam);
+  auto* control = reinterpret_cast<TFolderControl*>(self);
+  Application().RunHandler([&] { control->ButtonClicked(); });
+  return 0;
 }
 
 void TFolderControl::SetModelText(const String& text) {
@@ -105,8 +148,30 @@ void TFolderControl::SetModelText(const String& text) {
 }
 
 void TFolderControl::ButtonClicked() {
+  if (dropDown_.IsOpen()) {
+    dropDown_.Close();
+    return;
+  }
+  RECT field;
+  ::GetWindowRect(Handle(), &field);
+  const TPropertyValue* setting = folder_.PlainSetting(u"Properties.DropDownWidth");
+  const int width = setting && setting->kind == TPropertyValue::Kind::Integer
+                        ? Form().Scale(static_cast<int>(setting->integer))
+                        : Width(field);
+  HWND edit = FocusHandle();
+  const bool opened =
+      dropDown_.Open(Form().Handle(), field, width, Form().Scale(300), Form().Font(),
+                     folder_.Path(), [this, edit](const String& path) {
+                       SetModelText(path);
+                       ::SetFocus(edit);
+                     });
+  if (!opened) Browse();
+}
+
+void TFolderControl::Browse() {
   std::wstring display(MAX_PATH, L'\0');
-  const std::wstring title = Wide(u"Select a folder");
+  const TPropertyValue* setting = folder_.PlainSetting(u"Properties.DialogTitle");
+  const std::wstring title = Wide(setting ? setting->text : String());
   BROWSEINFOW browse = {};
   browse.hwndOwner = Form().Handle();
   browse.pszDisplayName = display.data();
@@ -126,6 +191,10 @@ TCheckBoxControl::TCheckBoxControl(TFormWindow& form, TCheckBox& check, HWND par
     : TNativeControl(form, check), check_(check) {
   Create(WC_BUTTONW, Wide(check.Caption()).c_str(), BS_CHECKBOX | WS_TABSTOP, 0, parent);
   Changed("Checked");
+}
+
+int TCheckBoxControl::DefaultHeight() const {
+  return Form().Scale(19);
 }
 
 void TCheckBoxControl::Changed(const char* property) {
@@ -170,7 +239,7 @@ void TComboControl::Command(HWND, WORD code) {
 }
 
 void TComboControl::Place(int x, int y, int width, int height) {
-  TNativeControl::Place(x, y, width, height + 200);
+  TNativeControl::Place(x, y, width, height + Form().Scale(200));
 }
 
 TDateControl::TDateControl(TFormWindow& form, TDateEdit& date, HWND parent)

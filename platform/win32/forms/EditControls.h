@@ -1,10 +1,12 @@
 // The edit controls as standard Windows controls: one-line and multi-line edits, edits with an
-// ellipsis button, the folder chooser (the full path in an edit, a button for the shell's folder
-// picker), check box, drop-down list and date picker. What the user does in them reaches the
-// component through its own operations, so it fires the same events as the program's changes.
+// ellipsis button, the folder chooser (the full path in an edit, a drop-down button for the
+// shell's folder tree), check box, drop-down list and date picker. What the user does in them
+// reaches the component through its own operations, so it fires the same events as the program's
+// changes.
 #pragma once
 
 #include "forms/Editors.h"
+#include "win32/forms/FolderDropDown.h"
 #include "win32/forms/NativeControl.h"
 
 namespace rtl::win32 {
@@ -18,13 +20,14 @@ class TTextControl : public TNativeControl {
   void Command(HWND from, WORD code) override;
   void Arrange() override;
   HWND FocusHandle() const override { return edit_; }
-  int DefaultHeight() const override { return 21; }
+  int DefaultHeight() const override;
 
  protected:
   virtual String ModelText() const = 0;
   virtual void SetModelText(const String& text) = 0;
   virtual void ButtonClicked() {}
   void ShowModelText();
+  HWND Button() const { return button_; }
 
  private:
   HWND edit_ = nullptr;
@@ -45,9 +48,13 @@ class TEditControl : public TTextControl {
   TTextEdit& edit_;
 };
 
+// The path in an edit and a drop-down button; the button, F4 or Alt+Down in the edit open the
+// shell's folder tree. Where the system offers no folder tree the button opens the folder
+// picker dialog instead.
 class TFolderControl : public TTextControl {
  public:
   TFolderControl(TFormWindow& form, TFolderComboBox& folder, HWND parent);
+  ~TFolderControl() override;
 
  protected:
   String ModelText() const override { return folder_.Path(); }
@@ -55,7 +62,13 @@ class TFolderControl : public TTextControl {
   void ButtonClicked() override;
 
  private:
+  void Browse();
+  static LRESULT CALLBACK EditKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR self);
+
   TFolderComboBox& folder_;
+  TFolderDropDown dropDown_;
+  HFONT arrowFont_ = nullptr;
 };
 
 class TCheckBoxControl : public TNativeControl {
@@ -63,7 +76,7 @@ class TCheckBoxControl : public TNativeControl {
   TCheckBoxControl(TFormWindow& form, TCheckBox& check, HWND parent);
   void Changed(const char* property) override;
   void Command(HWND from, WORD code) override;
-  int DefaultHeight() const override { return 19; }
+  int DefaultHeight() const override;
 
  private:
   TCheckBox& check_;

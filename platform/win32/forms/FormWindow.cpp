@@ -13,10 +13,13 @@
 #include "forms/Settings.h"
 #include "forms/UserInput.h"
 #include "win32/forms/Containers.h"
+#include "win32/forms/Dpi.h"
 #include "win32/forms/EditControls.h"
+#include "win32/forms/FolderDropDown.h"
 #include "win32/forms/GridView.h"
 #include "win32/forms/LayoutView.h"
 #include "win32/forms/NativeBackend.h"
+#include "win32/forms/OwnCaption.h"
 #include "win32/forms/RibbonView.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -82,11 +85,10 @@ void RaiseLastWindowError() {
 }
 
 TFormWindow::TFormWindow(TForm& form) : form_(form) {
-  const String fontName = PlainText(form, u"Font.Name");
-  font_ = ::CreateFontW(PlainInteger(form, u"Font.Height", -11), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        fontName.empty() ? L"Tahoma" : Wide(fontName).c_str());
+  const TPerMonitorDpiScope perMonitor;
+  dpi_ = WindowDpi(nullptr);
+  glyphs_.SetDpi(dpi_);
+  font_ = CreateFormFont();
   if (TComponent* tips = FindOwnedOfClass(form, "TScreenTipRepository")) {
     tipFooter_ = PlainText(*tips, u"StandardFooter.Text");
   }
@@ -94,10 +96,13 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
 
   const TCreateParams params = form.CreationParams();
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT frame = {0, 0, form.ClientWidth(), form.ClientHeight()};
-  ::AdjustWindowRectEx(&frame, style, FALSE, params.ExStyle);
-  const int width = std::max(Width(frame), form.MinWidth());
-  const int height = std::max(Height(frame), form.MinHeight());
+  if (auto* ribbon = FindOwned<TdxRibbon>(form)) ownCaption_ = ribbon->Parent() == &form;
+  RECT frame = {0, 0, Scale(form.ClientWidth()), Scale(form.ClientHeight())};
+  // Without the system's caption the client area starts at the window's top edge.
+  ::AdjustWindowRectEx(&frame, ownCaption_ ? style & ~WS_CAPTION : style, FALSE, params.ExStyle);
+  if (ownCaption_) frame.top = 0;
+  const int width = std::max(Width(frame), Scale(form.MinWidth()));
+  const int height = std::max(Height(frame), Scale(form.MinHeight()));
   HWND parent = params.WndParent == TWindowParent::Desktop ? ::GetDesktopWindow() : nullptr;
   ::SetLastError(ERROR_SUCCESS);
   handle_ = ::CreateWindowExW(params.ExStyle, kFormClass, Wide(form.Caption()).c_str(), style,
@@ -111,11 +116,22 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
     RaiseLastWindowError();
   }
   TagWindow(handle_, form);
+  if (const int dpi = WindowDpi(handle_); dpi != dpi_) {
+    // The system put the window on a screen of another scale.
+    dpi_ = dpi;
+    glyphs_.SetDpi(dpi_);
+    ::DeleteObject(font_);
+    font_ = CreateFormFont();
+  }
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   try {
     ApplyIcon();
     BuildAccelerators();
     CreateControls(form, handle_);
+    if (ownCaption_) {
+      ::SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ArrangeChildren(handle_, form);
     ReportPlacement();
   } catch (...) {
@@ -142,6 +158,59 @@ void TFormWindow::Release() {
   if (smallIcon_) ::DestroyIcon(smallIcon_);
   ::DeleteObject(pageBrush_);
   ::DeleteObject(font_);
+}
+
+int TFormWindow::Scale(int length) const {
+  return ::MulDiv(length, dpi_, 96);
+}
+
+// The definition's font, its height given at 96 pixels per inch.
+HFONT TFormWindow::CreateFormFont() const {
+  const String fontName = PlainText(form_, u"Font.Name");
+  return ::CreateFontW(Scale(PlainInteger(form_, u"Font.Height", -11)), 0, 0, 0, FW_NORMAL, FALSE,
+                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       fontName.empty() ? L"Tahoma" : Wide(fontName).c_str());
+}
+
+// The window moved to a screen of another scale: fonts, glyphs and every length follow, and the
+// window takes the place the system suggests.
+void TFormWindow::ApplyDpi(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  glyphs_.SetDpi(dpi);
+  HFONT previous = font_;
+  font_ = CreateFormFont();
+  ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (auto& control : controls_) control->ApplyFont();
+  ::DeleteObject(previous);
+  ::SetWindowPos(handle_, nullptr, suggested.left, suggested.top, Width(suggested),
+                 Height(suggested), SWP_NOZORDER | SWP_NOACTIVATE);
+  ArrangeChildren(handle_, form_);
+  for (auto& control : controls_) control->Arrange();
+  ::RedrawWindow(handle_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+TRibbonView* TFormWindow::CaptionRibbon() const {
+  if (!ownCaption_) return nullptr;
+  return dynamic_cast<TRibbonView*>(NativeOf(FindOwned<TdxRibbon>(form_)));
+}
+
+// A folder drop-down of this window is open: the window stays active as far as the user can see.
+bool TFormWindow::ShowsDropDown() const {
+  for (HWND popup = ::FindWindowExW(nullptr, nullptr, kFolderDropDownClass, nullptr); popup;
+       popup = ::FindWindowExW(nullptr, popup, kFolderDropDownClass, nullptr)) {
+    if (::GetWindow(popup, GW_OWNER) == handle_ && ::IsWindowVisible(popup)) return true;
+  }
+  return false;
+}
+
+LRESULT TFormWindow::HitTest(LPARAM screenPoint) {
+  TRibbonView* ribbon = CaptionRibbon();
+  if (!ribbon) return ::DefWindowProcW(handle_, WM_NCHITTEST, 0, screenPoint);
+  const int border = ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CXPADDEDBORDER);
+  return HitTestOwnCaption(handle_, screenPoint,
+                           {ribbon->CaptionHeight(), ribbon->IconEnd(), border});
 }
 
 const TColourScheme& TFormWindow::PageScheme() const {
@@ -222,8 +291,8 @@ void TFormWindow::ArrangeChildren(HWND parentWindow, TWinControl& container) {
     TControl* control = container.Controls(i);
     TNativeControl* native = NativeOf(control);
     if (!native || !native->ShouldShow()) continue;
-    const int height = control->Height() > 0 ? control->Height() : native->DefaultHeight();
-    const int width = control->Width() > 0 ? control->Width() : 100;
+    const int height = control->Height() > 0 ? Scale(control->Height()) : native->DefaultHeight();
+    const int width = Scale(control->Width() > 0 ? control->Width() : 100);
     switch (control->Align()) {
       case TAlign::alTop:
         native->Place(area.left, area.top, Width(area), height);
@@ -347,9 +416,36 @@ void TFormWindow::ReportPlacement() {
   syncing_ = false;
 }
 
+// The form's active control, or else the first control in tab order, as a dialog does.
 void TFormWindow::FocusActiveControl() {
-  if (TNativeControl* native = NativeOf(form_.ActiveControl())) {
-    if (::GetFocus() != native->FocusHandle()) ::SetFocus(native->FocusHandle());
+  HWND target = nullptr;
+  if (TNativeControl* native = NativeOf(form_.ActiveControl())) target = native->FocusHandle();
+  if (!target || !::IsWindowVisible(target)) target = ::GetNextDlgTabItem(handle_, nullptr, FALSE);
+  if (target && ::GetFocus() != target) ::SetFocus(target);
+}
+
+bool TFormWindow::HandleKeyTip(const MSG& message) {
+  auto* ribbon = dynamic_cast<TRibbonView*>(NativeOf(FindOwned<TdxRibbon>(form_)));
+  if (!ribbon) return false;
+  const auto key = static_cast<wchar_t>(message.wParam);
+  const bool letter = (key >= L'A' && key <= L'Z') || (key >= L'0' && key <= L'9');
+  switch (message.message) {
+    case WM_SYSKEYDOWN:
+      if (key == VK_MENU) {
+        if (!(message.lParam & 0x40000000)) ribbon->ShowKeyTips(true);
+        return false;
+      }
+      return letter && ribbon->RunKeyTip(key);
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+      // Alt let go alone keeps the key tips up for the next key, in place of the system menu.
+      return key == VK_MENU && ribbon->KeyTipsShown();
+    case WM_KEYDOWN:
+      if (!ribbon->KeyTipsShown()) return false;
+      ribbon->ShowKeyTips(false);
+      return (letter && ribbon->RunKeyTip(key)) || key == VK_ESCAPE;
+    default:
+      return false;
   }
 }
 
@@ -430,12 +526,39 @@ LRESULT TFormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, form_.MinWidth());
-      info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, form_.MinHeight());
+      info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, Scale(form_.MinWidth()));
+      info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, Scale(form_.MinHeight()));
       return 0;
     }
+    case WM_DPICHANGED:
+      ApplyDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_NCCALCSIZE:
+      if (ownCaption_) return CalcClientWithoutCaption(handle_, wParam, lParam);
+      break;
+    case WM_NCHITTEST:
+      return HitTest(lParam);
+    case WM_NCACTIVATE:
+      active_ = wParam != FALSE || ShowsDropDown();
+      if (TRibbonView* ribbon = CaptionRibbon()) {
+        ribbon->Changed("Active");
+        // -1: no frame to repaint, the ribbon shows the state.
+        return ::DefWindowProcW(handle_, message, wParam, -1);
+      }
+      break;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) NativeBackend().SetActiveWindow(this);
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        if (auto* ribbon = dynamic_cast<TRibbonView*>(NativeOf(FindOwned<TdxRibbon>(form_)))) {
+          ribbon->ShowKeyTips(false);
+        }
+        break;
+      }
+      NativeBackend().SetActiveWindow(this);
+      // Back to the control that had the focus, not to the window itself.
+      if (!HIWORD(wParam)) {
+        FocusActiveControl();
+        return 0;
+      }
       break;
     case WM_COMMAND:
       if (HIWORD(wParam) == 1 && LOWORD(wParam) >= kFirstAcceleratorId &&

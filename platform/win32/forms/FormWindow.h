@@ -15,6 +15,8 @@
 
 namespace rtl::win32 {
 
+class TRibbonView;
+
 HINSTANCE ModuleInstance();
 // Raises EOSError with the system's text for the last window-system failure.
 [[noreturn]] void RaiseLastWindowError();
@@ -35,6 +37,15 @@ class TFormWindow {
   const TColourScheme& PageScheme() const;
   HBRUSH PageBrush() const { return pageBrush_; }
   TGlyphImages& Glyphs() { return glyphs_; }
+  HICON SmallIcon() const { return smallIcon_; }
+  // A ribbon placed directly on the form draws the window's caption in place of the system's.
+  bool DrawsOwnCaption() const { return ownCaption_; }
+  // Whether the window is the active one, as its caption shows it.
+  bool IsActive() const { return active_; }
+  // The screen's pixels per inch, and a length of the window definition (given at 96 pixels per
+  // inch) on that screen.
+  int Dpi() const { return dpi_; }
+  int Scale(int length) const;
   // The footer of screen tips, from the form's screen-tip repository.
   const String& TipFooter() const { return tipFooter_; }
 
@@ -44,6 +55,12 @@ class TFormWindow {
   void ArrangeParentOf(TNativeControl& control);
   void ArrangeChildren(HWND parent, TWinControl& container);
   TNativeControl* NativeOf(const TComponent* component) const;
+  // Alt and the ribbon's key tips, for a key message on its way to one of the window's controls;
+  // true when the key is used up.
+  bool HandleKeyTip(const MSG& message);
+  // Puts the keyboard focus on the form's active control, or on the first control in tab order
+  // when that one is not shown.
+  void FocusActiveControl();
   // A native control took the keyboard focus: it becomes the form's active control.
   void ReportFocus(TNativeControl& control);
 
@@ -64,7 +81,11 @@ class TFormWindow {
   void ApplyWindowState();
   void ApplySkin();
   void ReportPlacement();
-  void FocusActiveControl();
+  TRibbonView* CaptionRibbon() const;
+  HFONT CreateFormFont() const;
+  void ApplyDpi(int dpi, const RECT& suggested);
+  LRESULT HitTest(LPARAM screenPoint);
+  bool ShowsDropDown() const;
 
   TForm& form_;
   HWND handle_ = nullptr;
@@ -78,6 +99,9 @@ class TFormWindow {
   std::map<const TComponent*, TNativeControl*> byComponent_;
   std::vector<TShortCut> shortCuts_;
   bool syncing_ = false;
+  bool ownCaption_ = false;
+  bool active_ = false;
+  int dpi_ = 96;
 };
 
 }  // namespace rtl::win32

@@ -51,15 +51,26 @@ HBITMAP CreateMask(const TGlyphImage& image) {
 }  // namespace
 
 TGlyphImages::~TGlyphImages() {
+  Clear();
+}
+
+void TGlyphImages::Clear() {
   for (auto& [list, native] : lists_) ::ImageList_Destroy(native);
+  lists_.clear();
+}
+
+void TGlyphImages::SetDpi(int dpi) {
+  if (dpi == dpi_) return;
+  Clear();
+  dpi_ = dpi;
 }
 
 HIMAGELIST TGlyphImages::ListOf(const TImageList& list) {
   if (auto found = lists_.find(&list); found != lists_.end()) return found->second;
-  HIMAGELIST native =
-      ::ImageList_Create(list.Width(), list.Height(), ILC_COLOR24 | ILC_MASK, list.Count(), 0);
+  const int size = ::MulDiv(list.Width(), dpi_, 96);
+  HIMAGELIST native = ::ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, list.Count(), 0);
   for (const String& name : list.Glyphs()) {
-    const TGlyphImage image = DrawGlyph(name, list.Width(), list.Disabled());
+    const TGlyphImage image = DrawGlyph(name, size, list.Disabled());
     HBITMAP bitmap = CreateBitmap(image);
     ::ImageList_AddMasked(native, bitmap, ColourRef(image.transparent));
     ::DeleteObject(bitmap);

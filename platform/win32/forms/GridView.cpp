@@ -25,7 +25,7 @@ TGridView::TGridView(TFormWindow& form, TGrid& grid, HWND parent)
       LVCOLUMNW info = {};
       info.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
       info.fmt = column->ValueType() == TGridValueType::String ? LVCFMT_LEFT : LVCFMT_RIGHT;
-      info.cx = column->Width();
+      info.cx = form.Scale(column->Width());
       info.pszText = caption.data();
       ListView_InsertColumn(Handle(), index++, &info);
     }
@@ -71,6 +71,10 @@ void TGridView::ShowRecords() {
       }
     }
   }
+  // The first row carries the list's focus, so a keyboard user sees where it is.
+  if (view->RecordCount() > 0) {
+    ListView_SetItemState(Handle(), 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  }
   ::SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
@@ -86,7 +90,12 @@ void TGridView::FitColumn(const TGridColumn& column) {
     width = std::max(
         width, ListView_GetStringWidth(Handle(), Wide(view->DisplayText(record, column)).c_str()));
   }
-  ListView_SetColumnWidth(Handle(), column.Index(), width + kCellPadding);
+  ListView_SetColumnWidth(Handle(), column.Index(), width + Form().Scale(kCellPadding));
+}
+
+LRESULT TGridView::Notify(const NMHDR& header) {
+  if (header.code == NM_SETFOCUS) Form().ReportFocus(*this);
+  return 0;
 }
 
 void TGridView::ViewChanged(TComponent& component, std::string_view property) {

@@ -11,6 +11,7 @@ namespace rtl::win32 {
 class TGridView : public TNativeControl {
  public:
   TGridView(TFormWindow& form, TGrid& grid, HWND parent);
+  LRESULT Notify(const NMHDR& header) override;
   // A change of the grid's table view ("Data") or of one of its columns ("Width").
   void ViewChanged(TComponent& component, std::string_view property);
 

@@ -42,13 +42,31 @@ bool Horizontal(const TLayoutGroup& group) {
 
 TLayoutView::TLayoutView(TFormWindow& form, TLayoutControl& layout, HWND parent)
     : TPanelControl(form, layout, parent), layout_(layout) {
-  const TComponent* lookAndFeel = layout.LookAndFeel();
+  metrics_ = ScaledMetrics();
+  CreateDecorations(layout.Elements());
+  ApplyDecorationStates(layout.Elements());
+}
+
+// The look-and-feel's offsets and the frames' insets on the window's screen.
+TLayoutView::Metrics TLayoutView::ScaledMetrics() const {
+  const TComponent* lookAndFeel = layout_.LookAndFeel();
   const int itemOffset = Setting(lookAndFeel, u"Offsets.ItemOffset", 1);
   const int controlOffset = Setting(lookAndFeel, u"Offsets.ControlOffsetHorz", 1);
   const int rootOffset = Setting(lookAndFeel, u"Offsets.RootItemsAreaOffsetHorz", 0);
-  metrics_ = {10 + rootOffset, 5 + itemOffset, 6 + controlOffset, 10, 20, 10};
-  CreateDecorations(layout.Elements());
-  ApplyDecorationStates(layout.Elements());
+  const TFormWindow& form = Form();
+  return {form.Scale(10 + rootOffset),
+          form.Scale(5 + itemOffset),
+          form.Scale(6 + controlOffset),
+          form.Scale(10),
+          form.Scale(20),
+          form.Scale(10)};
+}
+
+void TLayoutView::ApplyFont() {
+  TPanelControl::ApplyFont();
+  for (auto& [element, window] : captions_) {
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Form().Font()), FALSE);
+  }
 }
 
 void TLayoutView::CreateDecorations(const std::vector<TLayoutElement*>& elements) {
@@ -97,7 +115,7 @@ void TLayoutView::Changed(const char* property) {
 int TLayoutView::LabelWidth(const TLayoutItem& item) const {
   if (!ShowsCaption(item)) return 0;
   const int given = Setting(&item, u"CaptionOptions.Width", 0);
-  if (given > 0) return given;
+  if (given > 0) return Form().Scale(given);
   HDC dc = ::GetDC(Handle());
   const int width = TextWidth(dc, Form().Font(), item.Caption()) + 2;
   ::ReleaseDC(Handle(), dc);
@@ -118,9 +136,9 @@ int TLayoutView::SharedLabelWidth(const std::vector<TLayoutElement*>& elements) 
 int TLayoutView::ControlHeight(const TLayoutItem& item) const {
   TControl* control = item.Control();
   if (!control) return 0;
-  if (control->Height() > 0) return control->Height();
+  if (control->Height() > 0) return Form().Scale(control->Height());
   TNativeControl* native = Form().NativeOf(control);
-  return native ? native->DefaultHeight() : 21;
+  return native ? native->DefaultHeight() : Form().Scale(21);
 }
 
 int TLayoutView::NaturalWidth(const TLayoutElement& element, int labelWidth) const {
@@ -128,9 +146,10 @@ int TLayoutView::NaturalWidth(const TLayoutElement& element, int labelWidth) con
     const int label = Setting(item, u"CaptionOptions.Width", 0) > 0 ? LabelWidth(*item)
                       : ShowsCaption(*item)                         ? labelWidth
                                                                     : 0;
-    const int control =
-        item->Control() && item->Control()->Width() > 0 ? item->Control()->Width() : 120;
-    return Setting(item, u"Offsets.Left", 0) + (label ? label + metrics_.labelGap : 0) + control;
+    const int control = Form().Scale(
+        item->Control() && item->Control()->Width() > 0 ? item->Control()->Width() : 120);
+    return Form().Scale(Setting(item, u"Offsets.Left", 0)) +
+           (label ? label + metrics_.labelGap : 0) + control;
   }
   const auto& group = static_cast<const TLayoutGroup&>(element);
   const int shared = SharedLabelWidth(group.Elements());
@@ -156,22 +175,24 @@ int TLayoutView::Place(const TLayoutElement& element, int x, int y, int width, i
     return height;
   }
   const auto& item = static_cast<const TLayoutItem&>(element);
-  const int offset = Setting(&item, u"Offsets.Left", 0);
+  const int offset = Form().Scale(Setting(&item, u"Offsets.Left", 0));
   const int label = Setting(&item, u"CaptionOptions.Width", 0) > 0 ? LabelWidth(item)
                     : ShowsCaption(item)                           ? labelWidth
                                                                    : 0;
   const int height = ControlHeight(item);
   int left = x + offset;
   if (auto found = captions_.find(&item); found != captions_.end()) {
-    const bool tall = height > 30;
-    PlaceWindow(found->second, left, y + (tall ? 3 : (height - 13) / 2), label + metrics_.labelGap,
-                14);
+    const TFormWindow& form = Form();
+    const bool tall = height > form.Scale(30);
+    const int captionHeight = form.Scale(14);
+    PlaceWindow(found->second, left, y + (tall ? form.Scale(3) : (height - captionHeight + 1) / 2),
+                label + metrics_.labelGap, captionHeight);
   }
   if (label) left += label + metrics_.labelGap;
   if (TNativeControl* native = Form().NativeOf(item.Control())) {
     const String align = Identifier(item, u"AlignHorz");
     const int room = x + width - left;
-    const int natural = item.Control()->Width() > 0 ? item.Control()->Width() : 120;
+    const int natural = Form().Scale(item.Control()->Width() > 0 ? item.Control()->Width() : 120);
     native->Place(left, y, align == u"ahClient" ? room : std::min(natural, room), height);
   }
   return height;
@@ -221,6 +242,7 @@ int TLayoutView::PlaceGroupContent(const TLayoutGroup& group, int x, int y, int 
 }
 
 void TLayoutView::Arrange() {
+  metrics_ = ScaledMetrics();
   frames_.clear();
   RECT area;
   ::GetClientRect(Handle(), &area);
@@ -245,10 +267,12 @@ void TLayoutView::PaintDecorations(HDC dc) {
   ::SetBkColor(dc, scheme.pageBackground);
   ::SetTextColor(dc, scheme.pageText);
   for (const Frame& frame : frames_) {
-    ::RoundRect(dc, frame.area.left, frame.area.top + 6, frame.area.right, frame.area.bottom, 5, 5);
+    const int middle = Form().Scale(6);
+    ::RoundRect(dc, frame.area.left, frame.area.top + middle, frame.area.right, frame.area.bottom,
+                5, 5);
     if (frame.caption.empty()) continue;
     const std::wstring caption = L" " + Wide(frame.caption) + L" ";
-    ::TextOutW(dc, frame.area.left + 6, frame.area.top, caption.c_str(),
+    ::TextOutW(dc, frame.area.left + middle, frame.area.top, caption.c_str(),
                static_cast<int>(caption.size()));
   }
   ::SelectObject(dc, oldFont);

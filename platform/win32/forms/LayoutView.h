@@ -19,11 +19,13 @@ class TLayoutView : public TPanelControl {
   void Arrange() override;
   void Detach() override;
   void PaintDecorations(HDC dc) override;
+  void ApplyFont() override;
 
  private:
   struct Metrics {
     int margin, itemGap, labelGap, groupInsetX, groupInsetTop, groupInsetBottom;
   };
+  Metrics ScaledMetrics() const;
   void CreateDecorations(const std::vector<TLayoutElement*>& elements);
   void ApplyDecorationStates(const std::vector<TLayoutElement*>& elements);
   int NaturalWidth(const TLayoutElement& element, int labelWidth) const;

@@ -8,6 +8,7 @@
 #include "forms/Form.h"
 #include "win32/Win32DialogBoxes.h"
 #include "win32/forms/Containers.h"
+#include "win32/forms/FolderDropDown.h"
 #include "win32/forms/FormWindow.h"
 #include "win32/forms/RibbonView.h"
 
@@ -49,12 +50,15 @@ void TNativeFormsBackend::Start() {
   if (started_) return;
   started_ = true;
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES |
-                                                        ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+                                                        ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES |
+                                                        ICC_TREEVIEW_CLASSES};
   ::InitCommonControlsEx(&controls);
   RegisterWindowClass(kFormClass, TFormWindow::WindowProc, nullptr);
   RegisterWindowClass(kPanelClass, TPanelControl::WindowProc, nullptr);
   RegisterWindowClass(kRibbonClass, TRibbonView::WindowProc, nullptr);
   RegisterWindowClass(kRibbonButtonClass, TRibbonButton::WindowProc, nullptr);
+  RegisterWindowClass(kCaptionButtonClass, TCaptionButton::WindowProc, nullptr);
+  RegisterWindowClass(kFolderDropDownClass, TFolderDropDown::WindowProc, nullptr);
   RegisterWindowClass(kWakeClass, WakeWindowProc, nullptr);
   wakeWindow_ = ::CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   ModuleInstance(), nullptr);
@@ -66,8 +70,8 @@ TNativeFormsBackend::~TNativeFormsBackend() {
   if (!started_) return;
   if (hook_) ::UnhookWindowsHookEx(hook_);
   if (wakeWindow_) ::DestroyWindow(wakeWindow_);
-  for (const wchar_t* name :
-       {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass, kWakeClass}) {
+  for (const wchar_t* name : {kFormClass, kPanelClass, kRibbonClass, kRibbonButtonClass,
+                              kCaptionButtonClass, kFolderDropDownClass, kWakeClass}) {
     ::UnregisterClassW(name, ModuleInstance());
   }
 }
@@ -144,8 +148,10 @@ LRESULT CALLBACK TNativeFormsBackend::KeyboardHook(int code, WPARAM wParam, LPAR
       message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST) {
     HWND root = ::GetAncestor(message->hwnd, GA_ROOT);
     if (TFormWindow* window = g_backend->WindowOf(root)) {
-      if (window->Accelerators() &&
-          ::TranslateAcceleratorW(root, window->Accelerators(), message)) {
+      if (window->HandleKeyTip(*message)) {
+        message->message = WM_NULL;
+      } else if (window->Accelerators() &&
+                 ::TranslateAcceleratorW(root, window->Accelerators(), message)) {
         message->message = WM_NULL;
       } else if (::IsDialogMessageW(root, message)) {
         message->message = WM_NULL;

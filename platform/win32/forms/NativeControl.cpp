@@ -18,7 +18,11 @@ TNativeControl* ControlOfWindow(HWND window) {
 }
 
 void TagWindow(HWND window, const TComponent& component) {
-  const ATOM atom = ::GlobalAddAtomW(Wide(component.Name()).c_str());
+  TagWindow(window, component.Name());
+}
+
+void TagWindow(HWND window, StringView name) {
+  const ATOM atom = ::GlobalAddAtomW(Wide(name).c_str());
   ::SetPropW(window, kNameProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(atom)));
 }
 
@@ -61,6 +65,16 @@ void PlaceWindow(HWND window, int x, int y, int width, int height) {
 
 void TNativeControl::Detach() {
   for (HWND window : windows_) UntagWindow(window);
+}
+
+int TNativeControl::DefaultHeight() const {
+  return form_.Scale(21);
+}
+
+void TNativeControl::ApplyFont() {
+  for (HWND window : windows_) {
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Font()), FALSE);
+  }
 }
 
 void TNativeControl::ApplyVisibility() {

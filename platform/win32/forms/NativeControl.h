@@ -16,6 +16,7 @@ inline constexpr wchar_t kFormClass[] = L"LHarbelForm";
 inline constexpr wchar_t kPanelClass[] = L"LHarbelPanel";
 inline constexpr wchar_t kRibbonClass[] = L"LHarbelRibbon";
 inline constexpr wchar_t kRibbonButtonClass[] = L"LHarbelRibbonButton";
+inline constexpr wchar_t kCaptionButtonClass[] = L"LHarbelCaptionButton";
 
 class TNativeControl {
  public:
@@ -47,11 +48,13 @@ class TNativeControl {
   // Places the child controls (containers only).
   virtual void Arrange() {}
   // The height a control of this kind wants when its definition gives none.
-  virtual int DefaultHeight() const { return 21; }
+  virtual int DefaultHeight() const;
   // Whether the window is to be shown; tab sheets add their own condition.
   virtual bool ShouldShow() const { return control_.Visible(); }
   void ApplyVisibility();
   void ApplyEnabled();
+  // The form's font changed (a screen of another scale).
+  virtual void ApplyFont();
 
  protected:
   // Registers a window of this control: it carries the control's name and routes its
@@ -73,6 +76,8 @@ TNativeControl* ControlOfWindow(HWND window);
 // Makes the component's name readable from the window (for tools that drive windows from
 // outside the process): a global atom of the name under the property "LHarbel.Component".
 void TagWindow(HWND window, const TComponent& component);
+// The same for a window that stands for no component (the caption buttons).
+void TagWindow(HWND window, StringView name);
 void UntagWindow(HWND window);
 
 // Moves a child window; it paints itself anew at its new place rather than carry its old

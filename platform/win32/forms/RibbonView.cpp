@@ -1,6 +1,7 @@
 #include "win32/forms/RibbonView.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "Application.h"
 #include "forms/Settings.h"
@@ -11,11 +12,14 @@ namespace rtl::win32 {
 
 namespace {
 
+// Sizes at 96 pixels per inch; the window scales them to its screen.
 constexpr int kGroupTop = TRibbonView::kCaptionHeight + 3;
 constexpr int kGroupCaptionHeight = 17;
 constexpr int kSmallHeight = 22;
 constexpr int kLargeHeight = 66;
 constexpr int kQuickSize = 22;
+constexpr int kCaptionButtonWidth = 40;
+constexpr int kRibbonHeight = 125;
 
 void DrawText(HDC dc, HFONT font, COLORREF colour, const String& text, RECT area, UINT format) {
   HGDIOBJ previous = ::SelectObject(dc, font);
@@ -105,11 +109,12 @@ String TRibbonButton::TipText() const {
 }
 
 int TRibbonButton::PreferredWidth() const {
-  if (kind_ == Kind::QuickAccess) return kQuickSize;
+  const TFormWindow& form = ribbon_.Form();
+  if (kind_ == Kind::QuickAccess) return form.Scale(kQuickSize);
   HDC dc = ::GetDC(handle_);
   const int text = TextWidth(dc, ribbon_.Form().Font(), item_.Caption());
   ::ReleaseDC(handle_, dc);
-  if (kind_ == Kind::Small) return 3 + 16 + 5 + text + 8;
+  if (kind_ == Kind::Small) return form.Scale(3 + 16 + 5 + 8) + text;
   // Large captions break into two lines at a space when that makes them narrower.
   int widest = text;
   const String caption = item_.Caption();
@@ -119,12 +124,30 @@ int TRibbonButton::PreferredWidth() const {
                       TextWidth(measure, ribbon_.Form().Font(), caption.substr(space + 1)));
     ::ReleaseDC(handle_, measure);
   }
-  return std::max(44, widest + 12);
+  return std::max(form.Scale(44), widest + form.Scale(12));
 }
 
 void TRibbonButton::Refresh() {
   ::SetWindowTextW(handle_, Wide(item_.Caption()).c_str());
   ::InvalidateRect(handle_, nullptr, FALSE);
+}
+
+// A small framed box with the key, over the foot of a large button's glyph and over the glyph of
+// others.
+void TRibbonButton::PaintKeyTip(HDC dc, const RECT& area) {
+  const TFormWindow& form = ribbon_.Form();
+  const int size = form.Scale(14);
+  RECT box = {area.left + form.Scale(2), area.top + (Height(area) - size) / 2, 0, 0};
+  if (kind_ == Kind::Large) {
+    box.left = area.left + (Width(area) - size) / 2;
+    box.top = area.top + form.Scale(4 + 32) - size + form.Scale(4);  // over the glyph's foot
+  }
+  box.right = box.left + size;
+  box.bottom = box.top + size;
+  FillGradient(dc, box, RGB(255, 255, 225), RGB(255, 255, 225));
+  FrameRect(dc, box, RGB(118, 118, 118));
+  DrawText(dc, form.Font(), RGB(0, 0, 0), String(1, static_cast<char16_t>(keyTip_)), box,
+           DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void TRibbonButton::Paint(HDC dc) {
@@ -155,25 +178,29 @@ void TRibbonButton::Paint(HDC dc) {
   const int glyph =
       large && item_.LargeImageIndex() >= 0 ? item_.LargeImageIndex() : item_.ImageIndex();
   const COLORREF textColour = enabled ? scheme.buttonText : RGB(141, 141, 141);
-  HFONT font = ribbon_.Form().Font();
+  TFormWindow& form = ribbon_.Form();
+  HFONT font = form.Font();
+  const int smallSize = form.Scale(16), largeSize = form.Scale(32);
   switch (kind_) {
     case Kind::QuickAccess:
-      ribbon_.Form().Glyphs().Draw(images, glyph, dc, (Width(area) - 16) / 2,
-                                   (Height(area) - 16) / 2);
+      form.Glyphs().Draw(images, glyph, dc, (Width(area) - smallSize) / 2,
+                         (Height(area) - smallSize) / 2);
       break;
     case Kind::Small: {
-      ribbon_.Form().Glyphs().Draw(images, glyph, dc, 3, (Height(area) - 16) / 2);
-      RECT text = {area.left + 24, area.top, area.right - 2, area.bottom};
+      form.Glyphs().Draw(images, glyph, dc, form.Scale(3), (Height(area) - smallSize) / 2);
+      RECT text = {area.left + form.Scale(24), area.top, area.right - form.Scale(2), area.bottom};
       DrawText(dc, font, textColour, item_.Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
       break;
     }
     case Kind::Large: {
-      ribbon_.Form().Glyphs().Draw(images, glyph, dc, (Width(area) - 32) / 2, 4);
-      RECT text = {area.left + 2, area.top + 39, area.right - 2, area.bottom};
+      form.Glyphs().Draw(images, glyph, dc, (Width(area) - largeSize) / 2, form.Scale(4));
+      RECT text = {area.left + form.Scale(2), area.top + form.Scale(39), area.right - form.Scale(2),
+                   area.bottom};
       DrawText(dc, font, textColour, item_.Caption(), text, DT_CENTER | DT_WORDBREAK);
       break;
     }
   }
+  if (ribbon_.KeyTipsShown() && keyTip_) PaintKeyTip(dc, area);
 }
 
 LRESULT CALLBACK TRibbonButton::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -250,6 +277,12 @@ TRibbonView::TRibbonView(TFormWindow& form, TdxRibbon& ribbon, HWND parent)
           std::make_unique<TRibbonButton>(*this, *link.item, TRibbonButton::Kind::QuickAccess));
     }
   }
+  if (form.DrawsOwnCaption()) {
+    for (auto kind : {TCaptionButton::Kind::Minimize, TCaptionButton::Kind::Maximize,
+                      TCaptionButton::Kind::Close}) {
+      captionButtons_.push_back(std::make_unique<TCaptionButton>(*this, kind));
+    }
+  }
   if (!ribbon.Tabs().empty()) {
     for (TBar* bar : ribbon.Tabs().front()->Groups()) {
       groups_.push_back({bar, {}});
@@ -260,13 +293,70 @@ TRibbonView::TRibbonView(TFormWindow& form, TdxRibbon& ribbon, HWND parent)
       }
     }
   }
+  AssignKeyTips();
 }
 
 TRibbonView::~TRibbonView() = default;
 
+void TRibbonView::AssignKeyTips() {
+  std::wstring taken;
+  wchar_t digit = L'1';
+  for (auto& button : buttons_) {
+    if (button->ButtonKind() == TRibbonButton::Kind::QuickAccess) {
+      if (digit <= L'9') button->SetKeyTip(digit++);
+      continue;
+    }
+    for (wchar_t c : Wide(button->Item().Caption())) {
+      const auto key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+      if (key >= L'A' && key <= L'Z' && taken.find(key) == std::wstring::npos) {
+        button->SetKeyTip(key);
+        taken.push_back(key);
+        break;
+      }
+    }
+  }
+}
+
+void TRibbonView::ShowKeyTips(bool shown) {
+  if (shown == keyTipsShown_) return;
+  keyTipsShown_ = shown;
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+bool TRibbonView::RunKeyTip(wchar_t key) {
+  for (auto& button : buttons_) {
+    if (button->KeyTip() != key) continue;
+    ShowKeyTips(false);
+    if (!button->Item().Enabled()) return false;
+    UserClick(button->Item());
+    return true;
+  }
+  return false;
+}
+
 void TRibbonView::Detach() {
   for (auto& button : buttons_) button->Detach();
+  for (auto& button : captionButtons_) button->Detach();
   TNativeControl::Detach();
+}
+
+int TRibbonView::DefaultHeight() const {
+  return Form().Scale(kRibbonHeight);
+}
+
+int TRibbonView::CaptionHeight() const {
+  return Form().Scale(kCaptionHeight);
+}
+
+int TRibbonView::IconEnd() const {
+  return Form().DrawsOwnCaption() ? Form().Scale(4 + 16 + 4) : 0;
+}
+
+COLORREF TRibbonView::CaptionTextColour() const {
+  const COLORREF text = Scheme().captionText;
+  if (Form().IsActive()) return text;
+  const auto pale = [](int channel) { return (channel + 2 * 128) / 3; };
+  return RGB(pale(GetRValue(text)), pale(GetGValue(text)), pale(GetBValue(text)));
 }
 
 const TColourScheme& TRibbonView::Scheme() const {
@@ -275,7 +365,7 @@ const TColourScheme& TRibbonView::Scheme() const {
 
 void TRibbonView::Changed(const char* property) {
   const std::string_view name = property;
-  if (name == "ColorSchemeName" || name == "Caption") {
+  if (name == "ColorSchemeName" || name == "Caption" || name == "Active") {
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   } else if (name == "Items") {
     for (auto& button : buttons_) button->Refresh();
@@ -286,31 +376,44 @@ void TRibbonView::Changed(const char* property) {
 
 void TRibbonView::Arrange() {
   // The quick-access toolbar in the caption strip.
+  const TFormWindow& form = Form();
+  RECT area;
+  ::GetClientRect(Handle(), &area);
   separators_.clear();
-  int x = 6;
+  int x = IconEnd() + form.Scale(6);
   size_t next = 0;
+  const int quickSize = form.Scale(kQuickSize);
+  const int quickTop = (CaptionHeight() - quickSize) / 2;
   if (TBar* quick = ribbon_.QuickAccessToolbar()) {
     for (const TBar::ItemLink& link : quick->ItemLinks()) {
       if (link.beginGroup) {
-        separators_.push_back(x + 2);
-        x += 6;
+        separators_.push_back(x + form.Scale(2));
+        x += form.Scale(6);
       }
-      PlaceWindow(buttons_[next++]->Handle(), x, 2, kQuickSize, kQuickSize);
-      x += kQuickSize + 1;
+      PlaceWindow(buttons_[next++]->Handle(), x, quickTop, quickSize, quickSize);
+      x += quickSize + form.Scale(1);
     }
   }
+  quickAccessEnd_ = x;
+  // The caption buttons at the strip's right end.
+  int right = Width(area);
+  for (auto it = captionButtons_.rbegin(); it != captionButtons_.rend(); ++it) {
+    right -= form.Scale(kCaptionButtonWidth);
+    PlaceWindow((*it)->Handle(), right, 0, form.Scale(kCaptionButtonWidth), CaptionHeight() - 1);
+  }
   // The groups: large buttons side by side, small ones three to a column.
-  RECT area;
-  ::GetClientRect(Handle(), &area);
-  const int groupBottom = Height(area) - 4;
-  const int contentTop = kGroupTop + 3;
-  x = 4;
+  const int groupBottom = Height(area) - form.Scale(4);
+  const int groupTop = form.Scale(kGroupTop);
+  const int contentTop = groupTop + form.Scale(3);
+  const int smallHeight = form.Scale(kSmallHeight), largeHeight = form.Scale(kLargeHeight);
+  const int gap = form.Scale(2);
+  x = form.Scale(4);
   for (Group& group : groups_) {
-    int left = x + 3;
+    int left = x + form.Scale(3);
     int column = 0, columnWidth = 0;
     auto closeColumn = [&] {
       if (column == 0) return;
-      left += columnWidth + 2;
+      left += columnWidth + gap;
       column = 0;
       columnWidth = 0;
     };
@@ -318,25 +421,25 @@ void TRibbonView::Arrange() {
       TRibbonButton& button = *buttons_[next++];
       if (button.ButtonKind() == TRibbonButton::Kind::Large) {
         closeColumn();
-        PlaceWindow(button.Handle(), left, contentTop, button.PreferredWidth(), kLargeHeight);
-        left += button.PreferredWidth() + 2;
+        PlaceWindow(button.Handle(), left, contentTop, button.PreferredWidth(), largeHeight);
+        left += button.PreferredWidth() + gap;
       } else {
         if (column == 3) closeColumn();
         columnWidth = std::max(columnWidth, button.PreferredWidth());
-        PlaceWindow(button.Handle(), left, contentTop + column * (kSmallHeight + 1),
-                    button.PreferredWidth(), kSmallHeight);
+        PlaceWindow(button.Handle(), left, contentTop + column * (smallHeight + form.Scale(1)),
+                    button.PreferredWidth(), smallHeight);
         ++column;
       }
     }
     closeColumn();
     HDC dc = ::GetDC(Handle());
-    const int captionWidth = TextWidth(dc, Form().Font(), group.bar->Caption()) + 16;
+    const int captionWidth = TextWidth(dc, Form().Font(), group.bar->Caption()) + form.Scale(16);
     ::ReleaseDC(Handle(), dc);
-    const int right = std::max(left + 3, x + captionWidth);
-    group.frame = {x, kGroupTop, right, groupBottom};
-    x = right + 4;
+    const int groupRight = std::max(left + form.Scale(3), x + captionWidth);
+    group.frame = {x, groupTop, groupRight, groupBottom};
+    x = groupRight + form.Scale(4);
   }
-  ::InvalidateRect(Handle(), nullptr, TRUE);
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void TRibbonView::PaintSurface(HDC dc, POINT origin, const RECT& area) {
@@ -354,24 +457,19 @@ void TRibbonView::Paint(HDC dc) {
   const TColourScheme& scheme = Scheme();
   RECT area;
   ::GetClientRect(Handle(), &area);
-  RECT caption = {0, 0, area.right, kCaptionHeight};
+  RECT caption = {0, 0, area.right, CaptionHeight()};
   FillGradient(dc, caption, scheme.captionTop, scheme.captionBottom);
-  RECT panel = {0, kCaptionHeight, area.right, area.bottom};
+  RECT panel = {0, CaptionHeight(), area.right, area.bottom};
   FillGradient(dc, panel, scheme.panelTop, scheme.panelBottom);
-  for (int x : separators_) {
-    RECT line = {x, 5, x + 1, kCaptionHeight - 5};
-    FrameRect(dc, line, scheme.groupBorder);
-  }
-  // The window's caption, centred in the strip.
-  DrawText(dc, Form().Font(), scheme.captionText, Form().Form().Caption(), caption,
-           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  PaintCaption(dc, caption);
 
+  const int bandHeight = Form().Scale(kGroupCaptionHeight);
   for (const Group& group : groups_) {
     RECT body = group.frame;
-    body.bottom -= kGroupCaptionHeight;
+    body.bottom -= bandHeight;
     FillGradient(dc, body, scheme.groupTop, scheme.groupBottom);
     RECT band = group.frame;
-    band.top = band.bottom - kGroupCaptionHeight;
+    band.top = band.bottom - bandHeight;
     FillGradient(dc, band, scheme.groupCaptionBand, scheme.groupCaptionBand);
     FrameRounded(dc, group.frame, scheme.groupBorder);
     DrawText(dc, Form().Font(), scheme.groupCaptionText, group.bar->Caption(), band,
@@ -379,6 +477,37 @@ void TRibbonView::Paint(HDC dc) {
   }
   RECT bottom = {0, area.bottom - 1, area.right, area.bottom};
   FrameRect(dc, bottom, scheme.groupBorder);
+}
+
+// The window icon, the separators of the quick-access toolbar, and the window's caption centred
+// in the strip, or in the room that the toolbar and the caption buttons leave.
+void TRibbonView::PaintCaption(HDC dc, const RECT& strip) {
+  const TFormWindow& form = Form();
+  const TColourScheme& scheme = Scheme();
+  const int margin = form.Scale(5);
+  for (int x : separators_) {
+    RECT line = {x, margin, x + 1, Height(strip) - margin};
+    FrameRect(dc, line, scheme.groupBorder);
+  }
+  RECT title = strip;
+  if (form.DrawsOwnCaption()) {
+    const int icon = form.Scale(16);
+    if (form.SmallIcon()) {
+      ::DrawIconEx(dc, form.Scale(4), (Height(strip) - icon) / 2, form.SmallIcon(), icon, icon, 0,
+                   nullptr, DI_NORMAL);
+    }
+    const int buttons = static_cast<int>(captionButtons_.size()) * form.Scale(kCaptionButtonWidth);
+    const int side = std::max(quickAccessEnd_, buttons) + form.Scale(8);
+    title.left = side;
+    title.right = std::max<LONG>(title.left, strip.right - side);
+    HDC measure = dc;
+    if (TextWidth(measure, form.Font(), form.Form().Caption()) > Width(title)) {
+      title.left = quickAccessEnd_ + form.Scale(8);
+      title.right = std::max<LONG>(title.left, strip.right - buttons - form.Scale(8));
+    }
+  }
+  DrawText(dc, form.Font(), CaptionTextColour(), form.Form().Caption(), title,
+           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 LRESULT CALLBACK TRibbonView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -398,6 +527,14 @@ LRESULT CALLBACK TRibbonView::WindowProc(HWND window, UINT message, WPARAM wPara
       case WM_ERASEBKGND:
         result = 1;
         break;
+      case WM_NCHITTEST: {
+        // The caption strip belongs to the window's caption: the window answers for it.
+        POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ::ScreenToClient(window, &point);
+        handled = self->Form().DrawsOwnCaption() && point.y < self->CaptionHeight();
+        result = HTTRANSPARENT;
+        break;
+      }
       case WM_SIZE:
         self->Arrange();
         break;

@@ -63,5 +63,14 @@ TEST(ReadingsCsvTest, NamesEveryBadRowByItsLine) {
   }
 }
 
+// Found by fuzzing: a first line with an open quote was reported as such, and the missing header
+// then as a problem of line 1, after the problems of later lines.
+TEST(ReadingsCsvTest, FirstLineWithAnOpenQuoteIsNoHeader) {
+  const ReadingsFile file = ParseReadingsCsv("\r\n\"SITE,VALF,DT_RDT_DATE\r\n\"A,1,2024-03-04\r\n");
+  ASSERT_EQ(file.problems.size(), 1u);
+  EXPECT_EQ(file.problems[0].line, 2);
+  EXPECT_EQ(file.problems[0].message, "the header must be SITE,VALF,DT_RDT_DATE");
+}
+
 }  // namespace
 }  // namespace qorhost

@@ -5,11 +5,17 @@
 // script: the driver asks for one by creating SHOTS\NAME.request and waits until the script has
 // removed it.
 //
-//   editor_driver edit SHOTS      type a name and a description, pick "Up-to-date", take the
+//   editor_driver edit SHOTS      check the caption strip (maximise by a double click, restore),
+//                                 type a name and a description, pick "Up-to-date", take the
 //                                 settings page, show the preview and check its rows, take the
 //                                 preview page, save, move the window and close it
 //   editor_driver look SHOTS NAME check where the window opened (where "edit" left it) and take
 //                                 a picture of it as NAME, then close it
+//   editor_driver maximize        maximise the window by a double click on its caption, close it
+//   editor_driver reopen-maximized SHOTS
+//                                 check that it opens maximised, take a picture, restore, close
+//   editor_driver keys SHOTS      drive the window by the keyboard alone (tab order, key tips,
+//                                 Ctrl+S, a failed check from the preview page, Alt+F4)
 //   editor_driver delete          press Ctrl+D on the keyboard
 #include <windows.h>
 
@@ -352,6 +358,129 @@ void Screenshot(const std::wstring& folder, const std::wstring& name) {
   Check(taken, "screenshot " + Narrow(name) + " taken");
 }
 
+// The mouse as a person moves it, through the window system's input.
+void MouseClicks(POINT at, int clicks) {
+  ::SetCursorPos(at.x, at.y);
+  Pause(100);
+  for (int i = 0; i < clicks; ++i) {
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, press, sizeof(INPUT));
+  }
+}
+
+LRESULT HitAt(HWND form, POINT at) {
+  return ::SendMessageW(form, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+}
+
+// One caption: the ribbon's strip at the window's top edge acts as the caption (moving, the
+// system menu, the top edge resizing), a double click on it maximises, and the caption buttons
+// restore and close.
+void CheckCaption(const Editor& editor, const std::wstring& shots) {
+  HWND form = editor.Form();
+  RECT frame;
+  ::GetWindowRect(form, &frame);
+  POINT clientTop = {0, 0};
+  ::ClientToScreen(form, &clientTop);
+  Check(clientTop.y == frame.top,
+        "the client area starts at the window's top edge: no system caption");
+  const POINT strip = {(frame.left + frame.right) / 2, frame.top + 12};
+  Check(HitAt(form, strip) == HTCAPTION, "the ribbon's caption strip moves the window");
+  Check(HitAt(form, {frame.left + 12, frame.top + 12}) == HTSYSMENU,
+        "the window icon opens the system menu");
+  Check(HitAt(form, {strip.x, frame.top + 1}) == HTTOP, "the top edge resizes the window");
+  Check(HitAt(form, {strip.x, frame.top + 80}) == HTCLIENT, "the ribbon's groups are no caption");
+  HWND maximize = editor.Named(L"CaptionMaximize");
+  Check(::IsWindowVisible(editor.Named(L"CaptionMinimize")) && ::IsWindowVisible(maximize) &&
+            ::IsWindowVisible(editor.Named(L"CaptionClose")),
+        "minimise, maximise and close sit in the caption strip");
+
+  MouseClicks(strip, 2);
+  Check(WaitFor([&] { return ::IsZoomed(form) != FALSE; }, 10),
+        "a double click on the caption strip maximises the window");
+  Pause(300);
+  RECT zoomed;
+  ::GetClientRect(form, &zoomed);
+  POINT zoomedTop = {0, 0};
+  ::ClientToScreen(form, &zoomedTop);
+  Check(zoomedTop.y == 0, "maximised, the caption strip starts at the screen's top");
+  Screenshot(shots, L"maximized");
+  editor.Click(L"CaptionMaximize");
+  Check(WaitFor([&] { return !::IsZoomed(form); }, 10), "the maximise button restores the window");
+  RECT restored;
+  ::GetWindowRect(form, &restored);
+  Check(EqualRect(&restored, &frame) != FALSE, "restored, the window is back where it was");
+}
+
+void PressKey(HWND window, WPARAM key) {
+  ::PostMessageW(window, WM_KEYDOWN, key, 1);
+  ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+  Pause(300);
+}
+
+HWND OpenFolderDropDown() {
+  HWND popup = nullptr;
+  WaitFor(
+      [&] {
+        popup = ::FindWindowW(L"LHarbelFolderDropDown", nullptr);
+        return popup && ::IsWindowVisible(popup);
+      },
+      10);
+  return popup && ::IsWindowVisible(popup) ? popup : nullptr;
+}
+
+std::wstring SelectedFolder(HWND tree, DWORD process) {
+  constexpr size_t kTextAt = 256, kTextSize = 260;
+  RemoteBuffer remote(process, kTextAt + kTextSize * sizeof(wchar_t));
+  TVITEMW item = {};
+  item.mask = TVIF_TEXT;
+  item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  item.pszText = reinterpret_cast<wchar_t*>(remote.Address(kTextAt));
+  item.cchTextMax = kTextSize;
+  remote.Write(0, &item, sizeof item);
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()));
+  wchar_t text[kTextSize] = {};
+  remote.Read(kTextAt, text, sizeof text - sizeof(wchar_t));
+  return text;
+}
+
+// The folder field drops down the shell's folder tree, 400 pixels wide, open at its folder; the
+// keyboard picks the folder above it, and Escape closes it without a change.
+void CheckFolderDropDown(const Editor& editor, const std::wstring& shots) {
+  HWND field = editor.Named(L"cxShellPath");
+  HWND arrow = ::FindWindowExW(field, nullptr, L"Button", nullptr);
+  RECT area;
+  ::GetClientRect(arrow, &area);
+  ::SendMessageW(arrow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(area.right / 2, area.bottom / 2));
+  ::SendMessageW(arrow, WM_LBUTTONUP, 0, MAKELPARAM(area.right / 2, area.bottom / 2));
+  HWND popup = OpenFolderDropDown();
+  Check(popup != nullptr, "the folder field's button drops down the folder tree");
+  RECT frame;
+  ::GetWindowRect(popup, &frame);
+  Check(frame.right - frame.left == 400, "the drop-down is 400 pixels wide");
+  HWND tree = ::FindWindowExW(popup, nullptr, WC_TREEVIEWW, nullptr);
+  Check(tree && ::SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 2, "the tree holds the shell's folders");
+  Check(SelectedFolder(tree, editor.Process()) == L"out", "the tree opens at the field's folder");
+  Screenshot(shots, L"folder-dropdown");
+  PressKey(tree, VK_UP);
+  PressKey(tree, VK_RETURN);
+  Check(WaitFor([&] { return !::IsWindow(popup); }, 10), "Enter closes the drop-down");
+  Check(Text(editor.EditOf(L"cxShellPath")) == L"C:\\lharbel-gui",
+        "Enter takes the chosen folder's path into the field");
+
+  PressKey(editor.EditOf(L"cxShellPath"), VK_F4);
+  popup = OpenFolderDropDown();
+  Check(popup != nullptr, "F4 in the folder field drops the tree down");
+  tree = ::FindWindowExW(popup, nullptr, WC_TREEVIEWW, nullptr);
+  PressKey(tree, VK_DOWN);
+  PressKey(tree, VK_ESCAPE);
+  Check(WaitFor([&] { return !::IsWindow(popup); }, 10) &&
+            Text(editor.EditOf(L"cxShellPath")) == L"C:\\lharbel-gui",
+        "Escape closes the drop-down and leaves the folder");
+}
+
 HWND WaitForEditor() {
   HWND form = nullptr;
   const bool shown = WaitFor(
@@ -404,6 +533,8 @@ void Edit(const std::wstring& shots) {
   Check(widerFolder.right - widerFolder.left > folder.right - folder.left,
         "the folder field grows with the window");
 
+  CheckCaption(editor, shots);
+
   editor.Type(L"cxTextEditName", L"Meters North");
   Check(Text(editor.Form()) == L"Meters North - Export Set", "the caption follows the typed name");
   editor.ClickInto(L"cxTextEditName");
@@ -422,6 +553,7 @@ void Edit(const std::wstring& shots) {
             !::IsWindowVisible(editor.Named(L"cxComboBoxTimeRange")),
         "the settings page shows the name; the time-range group stays hidden");
   Screenshot(shots, L"settings");
+  CheckFolderDropDown(editor, shots);
 
   editor.Click(L"dxBarLargeButtonDataPreview");
   HWND list = editor.Named(L"cxGridPreview");
@@ -457,8 +589,38 @@ void Look(const std::wstring& shots, const std::wstring& name) {
   ::GetWindowRect(editor.Form(), &frame);
   Check(frame.left == kLeft && frame.top == kTop && frame.right - frame.left == kWidth &&
             frame.bottom - frame.top == kHeight,
-        "the window opens where the last one of its class was closed");
+        "the window opens where the last one of its class was closed (" +
+            std::to_string(frame.left) + "," + std::to_string(frame.top) + " " +
+            std::to_string(frame.right - frame.left) + "x" +
+            std::to_string(frame.bottom - frame.top) + ")");
   Screenshot(shots, name);
+  CloseEditor(editor.Form());
+}
+
+// A window maximised by a double click on its caption strip and closed so: the next one of its
+// class opens maximised.
+void MaximizeAndClose() {
+  Editor editor(WaitForEditor());
+  RECT frame;
+  ::GetWindowRect(editor.Form(), &frame);
+  MouseClicks({(frame.left + frame.right) / 2, frame.top + 12}, 2);
+  Check(WaitFor([&] { return ::IsZoomed(editor.Form()) != FALSE; }, 10),
+        "a double click on the caption strip maximises the window");
+  CloseEditor(editor.Form());
+}
+
+void ReopenMaximized(const std::wstring& shots) {
+  Editor editor(WaitForEditor());
+  Check(::IsZoomed(editor.Form()) != FALSE, "the window opens maximised, as the last one closed");
+  Screenshot(shots, L"maximized-restore");
+  editor.Click(L"CaptionMaximize");
+  Check(WaitFor([&] { return !::IsZoomed(editor.Form()); }, 10),
+        "the maximise button restores the window");
+  RECT frame;
+  ::GetWindowRect(editor.Form(), &frame);
+  Check(frame.left == kLeft && frame.top == kTop && frame.right - frame.left == kWidth &&
+            frame.bottom - frame.top == kHeight,
+        "restored, it takes the place it had before it was maximised");
   CloseEditor(editor.Form());
 }
 
@@ -479,6 +641,94 @@ void DeleteByKeyboard() {
         "Ctrl+D deletes the set and closes the window without a question");
 }
 
+// The keyboard as a person uses it: keys through the window system's input, to whichever window
+// has the focus.
+void SendKeys(std::initializer_list<WORD> held, WORD key) {
+  std::vector<INPUT> keys;
+  auto add = [&](WORD code, DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = code;
+    input.ki.dwFlags = flags;
+    keys.push_back(input);
+  };
+  for (WORD modifier : held) add(modifier, 0);
+  if (key) {
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+  }
+  for (auto it = std::rbegin(held); it != std::rend(held); ++it) add(*it, KEYEVENTF_KEYUP);
+  ::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+  Pause(300);
+}
+
+void TypeKeys(const std::wstring& text) {
+  for (wchar_t c : text) {
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wScan = keys[1].ki.wScan = c;
+    keys[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    keys[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+  }
+  Pause(300);
+}
+
+// The window driven by the keyboard alone: the tab order, the key tips, the shortcuts, a failed
+// check on the preview page that must not move the focus to the hidden settings, Alt+F4.
+void Keys(const std::wstring& shots) {
+  Editor editor(WaitForEditor());
+  const HWND name = editor.EditOf(L"cxTextEditName"), description = editor.EditOf(L"cxMemoDesc");
+  const HWND fileName = editor.EditOf(L"cxTextEditFileName");
+  const HWND folder = editor.EditOf(L"cxShellPath");
+  const HWND list = editor.Named(L"cxGridPreview");
+  Check(WaitFor([&] { return editor.Focused() == name; }, 10), "the focus starts in the name");
+  const std::pair<HWND, const char*> tabOrder[] = {
+      {description, "description"}, {fileName, "file name"}, {folder, "folder"}, {name, "name"}};
+  for (const auto& [window, what] : tabOrder) {
+    SendKeys({}, VK_TAB);
+    Check(editor.Focused() == window, std::string("Tab goes on to the ") + what);
+  }
+  SendKeys({VK_SHIFT}, VK_TAB);
+  Check(editor.Focused() == folder, "Shift+Tab goes back to the folder");
+  SendKeys({VK_SHIFT}, VK_TAB);
+  SendKeys({VK_SHIFT}, VK_TAB);
+  Check(editor.Focused() == description, "Shift+Tab goes back to the description");
+  SendKeys({VK_CONTROL}, VK_END);
+  TypeKeys(L" (keys)");
+  SendKeys({VK_SHIFT}, VK_TAB);
+  SendKeys({}, VK_HOME);
+  SendKeys({VK_SHIFT}, VK_END);
+  SendKeys({}, VK_DELETE);
+  Check(Text(name).empty(), "the name is emptied by keys");
+
+  SendKeys({}, VK_MENU);
+  Screenshot(shots, L"keytips");
+  SendKeys({}, 'X');
+  Check(::IsWindowVisible(list), "Alt, then X (Export Preview's key tip) shows the preview");
+  SendKeys({}, VK_TAB);
+  Check(editor.Focused() == list, "Tab reaches the preview list");
+  Check(::SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1,
+        "the list shows where its focus is: the first row is selected");
+  Screenshot(shots, L"keys-preview");
+  SendKeys({VK_CONTROL}, 'S');
+  Check(OpenMessageBoxText(editor.Process()) == L"Name of export set cannot be empty",
+        "Ctrl+S on the preview page reports the empty name");
+  SendKeys({}, VK_RETURN);
+  Check(OpenMessageBoxText(editor.Process()).empty(), "Enter closes the message");
+  Check(WaitFor([&] { return editor.Focused() == list; }, 5),
+        "the focus stays on the preview list, off the hidden name field");
+
+  SendKeys({VK_MENU}, 'E');
+  Check(::IsWindowVisible(name), "Alt+E (Export Settings' key tip) shows the settings");
+  Check(editor.Focused() == name, "the focus comes back to the first field");
+  TypeKeys(L"Meters North");
+  SendKeys({VK_CONTROL}, 'S');
+  editor.NoMessageBox("Ctrl+S with a name");
+  SendKeys({VK_MENU}, VK_F4);
+  Check(WaitFor([&] { return !::IsWindow(editor.Form()); }, 20), "Alt+F4 closes the window");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -488,10 +738,18 @@ int wmain(int argc, wchar_t** argv) {
       Edit(args[1]);
     } else if (args.size() == 3 && args[0] == L"look") {
       Look(args[1], args[2]);
+    } else if (args.size() == 1 && args[0] == L"maximize") {
+      MaximizeAndClose();
+    } else if (args.size() == 2 && args[0] == L"reopen-maximized") {
+      ReopenMaximized(args[1]);
+    } else if (args.size() == 2 && args[0] == L"keys") {
+      Keys(args[1]);
     } else if (args.size() == 1 && args[0] == L"delete") {
       DeleteByKeyboard();
     } else {
-      std::fprintf(stderr, "usage: editor_driver edit SHOTS | look SHOTS NAME | delete\n");
+      std::fprintf(stderr,
+                   "usage: editor_driver edit SHOTS | look SHOTS NAME | maximize | "
+                   "reopen-maximized SHOTS | keys SHOTS | delete\n");
       return 2;
     }
   } catch (const std::exception& error) {
