@@ -24,9 +24,8 @@ echo "== $lines billing lines, $(du -h "$sites" | cut -f1)"
 
 "$build/bench/bench_decode_split" "$@" "$sites"
 
-# The import: through the library's exports against iconv and gawk, its peak memory in a
-# process of its own, and qorhost import into SQLite end to end. The plug-in's settings and
-# qorhost's database stay in the scratch folder.
+# The import: through the library's exports against iconv and gawk, and its peak memory in a
+# process of its own. The plug-in's settings and qorhost's database stay in the scratch folder.
 echo "== import of the $lines lines"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
@@ -34,14 +33,18 @@ import_met=yes
 "$build/bench/bench_import" "$build/bin/liblHarbel.so" "$sites" "$root/bench/import_fieldwidths.awk" ||
   import_met=no
 "$build/bench/bench_import" "$build/bin/liblHarbel.so" "$sites" --memory || import_met=no
-"$build/bench/bench_import" "$build/bin/qorhost" "$sites" --qorhost
 [ "$import_met" = yes ] || echo "import: a target was NOT met (see above)"
 
-# The export: Execute over an in-memory dataset against gawk, its peak memory in a process of its
-# own, and qorhost export from SQLite end to end.
+# The export: Execute over an in-memory dataset against gawk, and its peak memory in a process of
+# its own.
 echo "== export of $lines records"
 export_met=yes
 "$build/bench/bench_export" "$lines" "$work/export" || export_met=no
 "$build/bench/bench_export" "$lines" "$work/export" --memory || export_met=no
-"$root/bench/export_end_to_end.sh" "$build/bin/qorhost" "$sites" "$work/export-e2e"
 [ "$export_met" = yes ] || echo "export: a target was NOT met (see above)"
+
+# qorhost end to end over SQLite (import, readings, export, verify, preview) against the sqlite3
+# shell doing the same work.
+echo "== qorhost against sqlite3, $lines sites"
+"$root/bench/qorhost_vs_sqlite3.sh" "$build/bin/qorhost" "$sites" "$work/qorhost" ||
+  echo "qorhost: a target was NOT met (see above)"

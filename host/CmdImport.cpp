@@ -227,7 +227,7 @@ int ImportWith(const PluginLibrary& library, const Options& options, const std::
     }
     ++summary.lines;
     for (size_t i = 0; i < mapping.fields.size(); ++i)
-      siteValues[i] = ToSiteValue(values[mapping.valueIndexes[i]]);
+      AssignSiteValue(values[mapping.valueIndexes[i]], siteValues[i]);
     const SiteStoreResult result = import->Store(siteValues);
     ++(result == SiteStoreResult::Updated ? summary.updated : summary.inserted);
     report->Record(summary.lines, mapping.fields, siteValues, result);

@@ -23,12 +23,13 @@ class TextExportReport : public ExportReport {
 
   void Notification(const char*) override {}
 
-  void Message(std::u16string_view text) override { lastMessage_ = ToUtf8(text); }
+  // Kept as it comes (a message per record): converted only when shown.
+  void Message(std::u16string_view text) override { lastMessage_.assign(text); }
 
   void Progress(int32_t position, int32_t total) override {
-    if (!ProgressShown()) return;
+    if (!progressShown_) return;
     if (!progress_) progress_.emplace(stderr, total > 0 ? total : 0, TerminalWidth());
-    progress_->Update(position, lastMessage_);
+    progress_->Update(position, ToUtf8(lastMessage_));
   }
 
   void Error(const std::string& message) override {
@@ -39,7 +40,8 @@ class TextExportReport : public ExportReport {
   void Result(const ExportSummary& summary) override {
     EndProgress();
     // The plug-in's failure text ("Export failed: ...") is its last message.
-    if (!summary.error.empty()) std::fprintf(stderr, "%s\n", TerminalSafe(lastMessage_).c_str());
+    if (!summary.error.empty())
+      std::fprintf(stderr, "%s\n", TerminalSafe(ToUtf8(lastMessage_)).c_str());
     std::printf("Output file:  %s\n",
                 summary.outputFile.empty() ? "(none)" : summary.outputFile.c_str());
     std::printf("Lines in file: %lld\n", static_cast<long long>(summary.lines));
@@ -87,7 +89,8 @@ class TextExportReport : public ExportReport {
     progress_.reset();
   }
 
-  std::string lastMessage_;
+  std::u16string lastMessage_;
+  const bool progressShown_ = ProgressShown();
   std::optional<ProgressDisplay> progress_;
 };
 

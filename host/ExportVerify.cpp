@@ -82,12 +82,27 @@ rtl::Variant ToVariant(const QorVariant& value) {
   }
 }
 
-// One field's value for the current record.
-rtl::Variant FieldValue(TDataSet& dataSet, const char16_t* name) {
+TField& FieldOf(TDataSet& dataSet, const char16_t* name) {
   TField* field = dataSet.FindField(name);
   if (!field) throw std::runtime_error("the readings have no field " + ToUtf8(name));
+  return *field;
+}
+
+// The fields compared, looked up once: the text columns' fields in order, then the previous
+// reading.
+struct ComparedFields {
+  std::vector<TField*> texts;
+  TField* previousReading;
+
+  explicit ComparedFields(TDataSet& dataSet) : previousReading(&FieldOf(dataSet, u"SBH_VALF")) {
+    for (const TextColumn& column : kTextColumns) texts.push_back(&FieldOf(dataSet, column.field));
+  }
+};
+
+// One field's value for the current record.
+rtl::Variant FieldValue(TField& field) {
   HostVariant value;
-  field->GetValue(value.get());
+  field.GetValue(value.get());
   return ToVariant(value.value());
 }
 
@@ -95,24 +110,44 @@ std::string Quoted(const std::u16string& text) {
   return "'" + ToUtf8(text) + "'";
 }
 
+std::string ReadWholeFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot read " + file);
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot read " + file);
+  return bytes;
+}
+
+// The characters of a line in the system code page: its bytes in a single-byte one, else as
+// decoded (into `decoded`, reused from line to line).
+size_t CharacterCount(std::string_view line, std::u16string& decoded) {
+  const rtl::AnsiCodePage& codePage = rtl::AnsiCodePage::System();
+  if (codePage.MaxCharBytes() == 1) return line.size();
+  decoded.clear();
+  codePage.Decode(line, decoded);
+  return decoded.size();
+}
+
 // Line structure: 223 characters (one byte each in an ANSI code page) and CR LF after each.
 void CheckLines(const std::string& bytes, VerifyResult& result) {
+  std::u16string decoded;
   size_t at = 0;
   while (at < bytes.size()) {
     const size_t end = bytes.find("\r\n", at);
     ++result.lines;
-    const std::string line = "line " + std::to_string(result.lines);
+    const auto line = [&result] { return "line " + std::to_string(result.lines); };
     if (end == std::string::npos) {
-      result.problems.push_back(line + " does not end with CR LF");
+      result.problems.push_back(line() + " does not end with CR LF");
       break;
     }
     const std::string_view text(bytes.data() + at, end - at);
     if (text.find_first_of("\r\n") != std::string_view::npos)
-      result.problems.push_back(line + " holds a lone CR or LF");
-    else if (const size_t length = rtl::AnsiCodePage::System().Decode(text).size();
-             length != kLineLength)
+      result.problems.push_back(line() + " holds a lone CR or LF");
+    else if (const size_t length = CharacterCount(text, decoded); length != kLineLength)
       // Positions count characters: in a multi-byte code page a line has more bytes than that.
-      result.problems.push_back(line + " has " + std::to_string(length) + " characters, not " +
+      result.problems.push_back(line() + " has " + std::to_string(length) + " characters, not " +
                                 std::to_string(kLineLength));
     at = end + 2;
   }
@@ -173,58 +208,118 @@ class ImportReader {
   QorVariant values_[kImportValues];
 };
 
-std::u16string ImportedText(const QorVariant& value) {
-  return value.vt == qvtString ? std::u16string(value.strVal, QorBStrLength(value.strVal))
-                               : FromUtf8(VariantText(value));
-}
-
-// Compares one record of the dataset with what the import read from its line, and notes the
-// characters the code page could not hold.
-void CompareRecord(int64_t line, TDataSet& dataSet, const ImportReader& reader,
-                   VerifyResult& result) {
-  const rtl::AnsiCodePage& codePage = rtl::AnsiCodePage::System();
-  const std::string where = "line " + std::to_string(line) + ": ";
-  for (const TextColumn& column : kTextColumns) {
-    std::u16string text = rtl::VarToStr(FieldValue(dataSet, column.field));
-    if (column.start == 1) text = BillingSiteId(text);
-    const std::u16string fitted = Fitted(text, column.width, column.rightAligned);
-    const std::u16string written = codePage.Decode(codePage.Encode(fitted));
-    for (size_t k = 0; k < fitted.size(); ++k) {
-      if (written[k] != fitted[k])
-        result.lost.push_back({line, column.start + static_cast<int>(k),
-                               ToUtf8(fitted.substr(k, 1)), ToUtf8(column.field)});
-    }
-    if (column.importedValue < 0) continue;
-    std::u16string expected = rtl::Trim(written);
-    if (column.start == 1) expected = HostSiteId(expected);
-    const std::u16string imported = ImportedText(reader.Value(column.importedValue));
-    if (imported != expected)
-      result.problems.push_back(where + ToUtf8(column.field) + " reads back as " +
-                                Quoted(imported) + ", the readings give " + Quoted(expected));
+// What comparing needs besides the record: buffers reused from record to record, so that the
+// common record (plain ASCII text) is compared without allocating.
+class RecordComparer {
+ public:
+  RecordComparer(TDataSet& dataSet, const ImportReader& reader)
+      : fields_(dataSet), reader_(reader), codePage_(rtl::AnsiCodePage::System()) {
+    std::u16string ascii;
+    for (char16_t c = 1; c < 0x80; ++c) ascii += c;
+    asciiFits_ = codePage_.Decode(codePage_.Encode(ascii)) == ascii;
   }
 
-  const rtl::Variant previous = FieldValue(dataSet, u"SBH_VALF");
-  const int64_t reading =
-      previous.IsNullOrEmpty() ? 0 : static_cast<int64_t>(std::trunc(previous.AsDouble()));
-  const std::u16string digits =
-      Fitted(rtl::AsciiToString(std::to_string(static_cast<int32_t>(reading))), 6, true);
-  const double expected = rtl::StrToFloat(digits);
-  const QorVariant& imported = reader.Value(kImportedPreviousReading);
-  if (imported.vt != qvtDouble || imported.dblVal != expected)
-    result.problems.push_back(where + "the previous reading reads back as " +
-                              VariantText(imported) + ", the readings give " +
-                              ToUtf8(rtl::FloatToStr(expected)));
-}
+  // Compares the dataset's current record with what the import read from its line, and notes
+  // the characters the code page could not hold.
+  void Compare(int64_t line, VerifyResult& result) {
+    const auto where = [line] { return "line " + std::to_string(line) + ": "; };
+    for (size_t c = 0; c < std::size(kTextColumns); ++c) {
+      const TextColumn& column = kTextColumns[c];
+      std::u16string_view text = TextOf(*fields_.texts[c], text_);
+      if (column.start == 1 && text.size() >= 10 && text[4] == u'-' && text[9] == u'-') {
+        siteId_ = BillingSiteId(std::u16string(text));
+        text = siteId_;
+      }
+      Fit(text, column.width, column.rightAligned);
+      std::u16string_view written = fitted_;
+      if (!asciiFits_ || !IsAscii(fitted_)) {
+        written_ = codePage_.Decode(codePage_.Encode(fitted_));
+        written = written_;
+        for (size_t k = 0; k < fitted_.size(); ++k) {
+          if (written[k] != fitted_[k])
+            result.lost.push_back({line, column.start + static_cast<int>(k),
+                                   ToUtf8(fitted_.substr(k, 1)), ToUtf8(column.field)});
+        }
+      }
+      if (column.importedValue < 0) continue;
+      std::u16string_view expected = rtl::TrimView(written);
+      if (column.start == 1) {
+        siteId_ = HostSiteId(std::u16string(expected));
+        expected = siteId_;
+      }
+      const QorVariant& imported = reader_.Value(column.importedValue);
+      const std::u16string importedText =
+          imported.vt == qvtString ? std::u16string() : FromUtf8(VariantText(imported));
+      const std::u16string_view importedView =
+          imported.vt == qvtString
+              ? std::u16string_view(imported.strVal, QorBStrLength(imported.strVal))
+              : std::u16string_view(importedText);
+      if (importedView != expected)
+        result.problems.push_back(where() + ToUtf8(column.field) + " reads back as " +
+                                  Quoted(std::u16string(importedView)) + ", the readings give " +
+                                  Quoted(std::u16string(expected)));
+    }
+
+    const rtl::Variant previous = FieldValue(*fields_.previousReading);
+    const int64_t reading =
+        previous.IsNullOrEmpty() ? 0 : static_cast<int64_t>(std::trunc(previous.AsDouble()));
+    const std::u16string digits =
+        Fitted(rtl::AsciiToString(std::to_string(static_cast<int32_t>(reading))), 6, true);
+    const double expected = rtl::StrToFloat(digits);
+    const QorVariant& imported = reader_.Value(kImportedPreviousReading);
+    if (imported.vt != qvtDouble || imported.dblVal != expected)
+      result.problems.push_back(where() + "the previous reading reads back as " +
+                                VariantText(imported) + ", the readings give " +
+                                ToUtf8(rtl::FloatToStr(expected)));
+  }
+
+ private:
+  static bool IsAscii(std::u16string_view text) {
+    for (const char16_t c : text)
+      if (c >= 0x80) return false;
+    return true;
+  }
+
+  // The field's text as rtl::VarToStr gives it; a string is read where the variant holds it.
+  std::u16string_view TextOf(TField& field, std::u16string& storage) {
+    QorVariantClear(value_.get());
+    field.GetValue(value_.get());
+    const QorVariant& value = value_.value();
+    if (value.vt == qvtString) return {value.strVal, QorBStrLength(value.strVal)};
+    storage = rtl::VarToStr(ToVariant(value));
+    return storage;
+  }
+
+  // Fitted() into fitted_.
+  void Fit(std::u16string_view text, size_t width, bool rightAligned) {
+    fitted_.clear();
+    if (!rightAligned) {
+      fitted_.append(text.substr(0, width));
+      fitted_.append(width - fitted_.size(), u' ');
+    } else if (text.empty()) {
+      fitted_.append(width, u' ');
+    } else if (text.size() >= width) {
+      fitted_.append(text.substr(text.size() - width));
+    } else {
+      fitted_.append(width - text.size(), u'0');
+      fitted_.append(text);
+    }
+  }
+
+  const ComparedFields fields_;
+  const ImportReader& reader_;
+  const rtl::AnsiCodePage& codePage_;
+  bool asciiFits_ = false;
+  HostVariant value_;
+  std::u16string text_, siteId_, fitted_, written_;
+};
 
 }  // namespace
 
 VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, TDataSet& dataSet,
                                const PluginLibrary& library, const VerifyProgress& progress) {
   VerifyResult result;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file);
-  CheckLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-             result);
+  CheckLines(ReadWholeFile(file), result);
   if (result.lines != expectedLines)
     result.problems.push_back("the file has " + std::to_string(result.lines) +
                               " lines, the export wrote " + std::to_string(expectedLines));
@@ -232,6 +327,7 @@ VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, T
   ImportReader reader(library, file);
   dataSet.Open();
   dataSet.First();
+  RecordComparer comparer(dataSet, reader);
   std::string error;
   for (int64_t line = 1;; ++line) {
     if (progress) progress(line - 1, result.lines);
@@ -246,7 +342,7 @@ VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, T
       break;
     }
     if (read)
-      CompareRecord(line, dataSet, reader, result);
+      comparer.Compare(line, result);
     else
       result.problems.push_back("line " + std::to_string(line) +
                                 ": the import cannot read it: " + error);

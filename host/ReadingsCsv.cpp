@@ -1,5 +1,6 @@
 #include "ReadingsCsv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -106,6 +107,7 @@ std::optional<double> ParseValue(std::string_view text) {
 ReadingsFile ParseReadingsCsv(std::string_view text) {
   ReadingsFile file;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  file.readings.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
   bool headerSeen = false;
   int64_t lineNumber = 0;
   while (!text.empty()) {

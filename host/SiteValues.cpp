@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "HostText.h"
+#include "String.h"
 
 namespace qorhost {
 
@@ -22,6 +23,16 @@ SiteValue ToSiteValue(const QorVariant& value) {
     default:
       return std::monostate{};
   }
+}
+
+void AssignSiteValue(const QorVariant& value, SiteValue& target) {
+  if (value.vt != qvtString) {
+    target = ToSiteValue(value);
+    return;
+  }
+  auto* text = std::get_if<std::string>(&target);
+  if (!text) text = &target.emplace<std::string>();
+  rtl::AssignUtf8(std::u16string_view(value.strVal, QorBStrLength(value.strVal)), *text);
 }
 
 std::string SiteValueText(const SiteValue& value) {

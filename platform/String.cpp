@@ -82,11 +82,16 @@ String Utf8ToString(std::string_view utf8) {
   return out;
 }
 
-std::string StringToUtf8(StringView text) {
-  std::string out;
-  out.reserve(text.size());
+void AssignUtf8(StringView text, std::string& out) {
+  // Three bytes per code unit at most: a surrogate pair's four bytes come from two units.
+  out.resize(text.size() * 3);
+  char* target = out.data();
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
+    if (c < 0x80) {
+      *target++ = static_cast<char>(c);
+      continue;
+    }
     if (c >= 0xD800 && c <= 0xDFFF) {
       const bool pairs =
           c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
@@ -96,22 +101,26 @@ std::string StringToUtf8(StringView text) {
         c = kReplacement;
       }
     }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    if (c < 0x800) {
+      *target++ = static_cast<char>(0xC0 | (c >> 6));
+      *target++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *target++ = static_cast<char>(0xE0 | (c >> 12));
+      *target++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *target++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *target++ = static_cast<char>(0xF0 | (c >> 18));
+      *target++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *target++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *target++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  out.resize(static_cast<size_t>(target - out.data()));
+}
+
+std::string StringToUtf8(StringView text) {
+  std::string out;
+  AssignUtf8(text, out);
   return out;
 }
 

@@ -15,6 +15,8 @@ using StringView = std::u16string_view;
 // surrogate encodes as U+FFFD.
 String Utf8ToString(std::string_view utf8);
 std::string StringToUtf8(StringView text);
+// StringToUtf8 into `out`, reusing its storage.
+void AssignUtf8(StringView text, std::string& out);
 
 // Removes leading and trailing characters whose code is 32 or less.
 String Trim(StringView text);

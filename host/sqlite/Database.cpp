@@ -14,11 +14,23 @@ namespace {
   throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
+// Settings that must be made before SQLite's first use: no statistics of its allocations, which
+// would take a mutex on every one.
+void ConfigureSqliteOnce() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
+
 }  // namespace
 
 Database::Database(const std::string& path) : path_(path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
+  ConfigureSqliteOnce();
+  // One thread uses a connection, so SQLite need not serialise the calls on it.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string message =
         "Cannot open database \"" + path + "\": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_close(db_);
@@ -125,6 +137,13 @@ Statement& Statement::BindText(int index, const std::string& utf8) {
   return *this;
 }
 
+Statement& Statement::BindTextInPlace(int index, std::string_view utf8) {
+  if (sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC) !=
+      SQLITE_OK)
+    Fail(db_, "bind");
+  return *this;
+}
+
 int Statement::ParameterIndex(const std::string& name) const {
   return sqlite3_bind_parameter_index(stmt_, name.c_str());
 }
@@ -158,10 +177,14 @@ double Statement::ColumnDouble(int column) const {
 }
 
 std::string Statement::ColumnText(int column) const {
+  return std::string(ColumnTextView(column));
+}
+
+std::string_view Statement::ColumnTextView(int column) const {
   const unsigned char* text = sqlite3_column_text(stmt_, column);
-  return text ? std::string(reinterpret_cast<const char*>(text),
-                            static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
-              : std::string();
+  return text ? std::string_view(reinterpret_cast<const char*>(text),
+                                 static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+              : std::string_view();
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

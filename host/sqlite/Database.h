@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qorhost {
@@ -59,6 +60,8 @@ class Statement {
   Statement& BindInt(int index, int64_t value);
   Statement& BindDouble(int index, double value);
   Statement& BindText(int index, const std::string& utf8);
+  // Binds the text without copying it: it must stay as it is until the statement is Reset.
+  Statement& BindTextInPlace(int index, std::string_view utf8);
   int ParameterIndex(const std::string& name) const;  // 0 when absent
 
   bool Step();
@@ -71,6 +74,8 @@ class Statement {
   int64_t ColumnInt(int column) const;
   double ColumnDouble(int column) const;
   std::string ColumnText(int column) const;
+  // The column's text where SQLite keeps it: valid until the next Step, Reset or column call.
+  std::string_view ColumnTextView(int column) const;
 
  private:
   sqlite3* db_;

@@ -4,6 +4,7 @@
 
 #include "String.h"
 #include "SysUtils.h"
+#include "Utf8.h"
 
 namespace qorhost {
 
@@ -32,10 +33,13 @@ void BindSpan(Statement& statement, const ReadingSpan& span) {
   if (int index = statement.ParameterIndex(":until")) statement.BindText(index, *span.until);
 }
 
-void AssignText(QorVariant* result, const std::string& utf8) {
-  const rtl::String text = rtl::Utf8ToString(utf8);
-  result->vt = qvtString;
-  result->strVal = QorBStrAlloc(text.data(), static_cast<uint32_t>(text.size()));
+// The number of records of Source(span): for the latest reading of each site, the sites with a
+// reading, which needs no search for the latest one.
+std::string CountQuery(const ReadingSpan& span) {
+  if (span.latestOnly)
+    return "SELECT COUNT(*) FROM (SELECT DISTINCT site_id FROM readings) r"
+           " JOIN sites s ON s.id = r.site_id";
+  return "SELECT COUNT(*)" + Source(span);
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ ReadingsDataSet::~ReadingsDataSet() = default;
 
 void ReadingsDataSet::Open() {
   if (query_) return;
-  Statement count = database_.Prepare("SELECT COUNT(*)" + Source(span_));
+  Statement count = database_.Prepare(CountQuery(span_));
   BindSpan(count, span_);
   recordCount_ = count.Step() ? static_cast<int32_t>(count.ColumnInt(0)) : 0;
   const std::string order =
@@ -127,11 +131,11 @@ void ReadingsDataSet::Restart() {
 
 void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
   QorVariantClear(result);
-  if (!query_ || eof_ || query_->IsNull(column)) {
-    result->vt = qvtNull;
-    return;
-  }
-  switch (query_->ColumnType(column)) {
+  const int type = query_ && !eof_ ? query_->ColumnType(column) : SQLITE_NULL;
+  switch (type) {
+    case SQLITE_NULL:
+      result->vt = qvtNull;
+      return;
     case SQLITE_INTEGER: {
       const int64_t value = query_->ColumnInt(column);
       if (value >= INT32_MIN && value <= INT32_MAX) {
@@ -150,15 +154,23 @@ void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
     default:
       break;
   }
-  const std::string text = query_->ColumnText(column);
+  const std::string_view text = query_->ColumnTextView(column);
   if (column == kDateColumn) {
-    if (const auto date = DayNumberOfIsoDate(text)) {
+    // Neighbouring records mostly share their date: it is converted once.
+    if (text != lastDate_) {
+      lastDate_.assign(text);
+      lastDayNumber_ = DayNumberOfIsoDate(lastDate_);
+    }
+    if (lastDayNumber_) {
       result->vt = qvtDate;
-      result->dblVal = *date;
+      result->dblVal = *lastDayNumber_;
       return;
     }
   }
-  AssignText(result, text);
+  text_.clear();
+  rtl::AppendUtf8(text, text_);
+  result->vt = qvtString;
+  result->strVal = QorBStrAlloc(text_.data(), static_cast<uint32_t>(text_.size()));
 }
 
 }  // namespace qorhost

@@ -50,6 +50,9 @@ class ReadingsDataSet : public TDataSet {
   bool eof_ = true;
   int32_t recNo_ = 0;
   int32_t recordCount_ = 0;
+  mutable std::u16string text_;   // a text value on its way into a variant, kept for its storage
+  mutable std::string lastDate_;  // the last date text converted, and its day number
+  mutable std::optional<double> lastDayNumber_;
 };
 
 }  // namespace qorhost

@@ -6,6 +6,26 @@ namespace qorhost {
 
 namespace {
 
+// Foreign key checks off while the object lives; made outside a transaction, where SQLite
+// ignores the setting.
+class ForeignKeyChecksOff {
+ public:
+  explicit ForeignKeyChecksOff(Database& database) : database_(database) {
+    database_.Execute("PRAGMA foreign_keys = OFF");
+  }
+  ~ForeignKeyChecksOff() {
+    try {
+      database_.Execute("PRAGMA foreign_keys = ON");
+    } catch (...) {
+    }
+  }
+  ForeignKeyChecksOff(const ForeignKeyChecksOff&) = delete;
+  ForeignKeyChecksOff& operator=(const ForeignKeyChecksOff&) = delete;
+
+ private:
+  Database& database_;
+};
+
 // A site has one reading per date; a reading without a date counts as one more date.
 const char* const kFindReading =
     "SELECT id FROM readings WHERE site_id = ? AND COALESCE(DT_RDT_DATE, '') = ?";
@@ -32,7 +52,12 @@ class SqliteReadingStore : public ReadingStore {
   explicit SqliteReadingStore(Database& database) : database_(database) {}
 
   ReadingImport Import(const std::vector<Reading>& readings, const Progress& progress) override {
+    // Each reading takes its site id from the site it found, so the check of that id would only
+    // repeat the search. Declared before the transaction, so that it ends after it.
+    const ForeignKeyChecksOff noChecks(database_);
     Transaction transaction(database_);
+    // Statements of one row each rather than INSERT ... SELECT: a statement that may insert rows
+    // keeps a journal of its own, which costs more than the extra statements.
     Statement findSite = database_.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?");
     Statement findReading = database_.Prepare(kFindReading);
     Statement insert =
@@ -42,7 +67,7 @@ class SqliteReadingStore : public ReadingStore {
     int64_t done = 0;
     for (const Reading& reading : readings) {
       if (progress) progress(done++);
-      findSite.BindText(1, reading.site);
+      findSite.BindTextInPlace(1, reading.site);
       const bool known = findSite.Step() && !findSite.IsNull(0);
       const int64_t siteId = known ? findSite.ColumnInt(0) : 0;
       findSite.Reset();
@@ -62,7 +87,7 @@ class SqliteReadingStore : public ReadingStore {
       insert.BindInt(1, siteId);
       BindValue(insert, 2, reading.value);
       if (reading.date)
-        insert.BindText(3, *reading.date);
+        insert.BindTextInPlace(3, *reading.date);
       else
         insert.BindNull(3);
       insert.Step();

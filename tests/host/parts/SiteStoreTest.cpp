@@ -57,6 +57,46 @@ TEST_F(SiteStoreTest, UpdatesSitesThatMatchTheRuleAndInsertsTheOthers) {
   EXPECT_EQ(store_->List(std::nullopt).totalCount, 4);
 }
 
+// An import into an empty table searches only when a record may match a site it stored before;
+// each case must still find every match SQLite's comparison finds.
+TEST_F(SiteStoreTest, FindsSitesStoredEarlierInTheSameImport) {
+  using R = SiteStoreResult;
+  const std::vector<std::string> fields = {"SITE", "SBH_UNT", "ADC_VALF"};
+  const struct {
+    const char* what;
+    SiteMatchRule rule;
+    std::vector<Row> records;
+    std::vector<R> results;
+  } cases[] = {
+      {"another field as target, also after it was updated",
+       {true, "SITE", "SBH_UNT"},
+       {{std::string("X"), std::string("A"), 1.0},
+        {std::string("A"), std::string("B"), 2.0},
+        {std::string("B"), std::string("C"), 3.0},
+        {std::string("A"), std::string("D"), 4.0}},
+       {R::Inserted, R::Updated, R::Updated, R::Inserted}},
+      {"a number stored into the text column matches its text",
+       {true, "SITE", "SITE"},
+       {{int64_t{5}, std::monostate{}, 1.0}, {std::string("5"), std::monostate{}, 2.0}},
+       {R::Inserted, R::Updated}},
+      {"a text matches a number in a REAL column",
+       {true, "SITE", "ADC_VALF"},
+       {{std::string("X"), std::monostate{}, 5.0}, {std::string("5"), std::monostate{}, 6.0}},
+       {R::Inserted, R::Updated}},
+      {"a target the import leaves NULL matches nothing",
+       {true, "SITE", "STREET"},
+       {{std::string("A"), std::monostate{}, 1.0}, {std::string("A"), std::monostate{}, 2.0}},
+       {R::Inserted, R::Inserted}},
+  };
+  for (const auto& c : cases) {
+    Database database(":memory:");
+    auto import = MakeSiteStore(database)->BeginImport(fields, c.rule);
+    std::vector<R> results;
+    for (const Row& record : c.records) results.push_back(import->Store(record));
+    EXPECT_EQ(results, c.results) << c.what;
+  }
+}
+
 TEST_F(SiteStoreTest, AnImportNotCommittedStoresNothing) {
   {
     auto import = store_->BeginImport(fields_, bySite_);
