@@ -44,4 +44,7 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-"$(dirname "$0")/generate-locales.sh"
+# The locales come with the test packages; the main job needs none.
+if [ "$set_of" = all ]; then
+  "$(dirname "$0")/generate-locales.sh"
+fi
