@@ -4,36 +4,26 @@
 // "CaptionMaximize" and "CaptionClose" as the controls carry theirs.
 #pragma once
 
-#include "win32/forms/WindowsHeaders.h"
+#include "win32/forms/DrawnButton.h"
 
 namespace rtl::win32 {
 
 class TRibbonView;
 
-class TCaptionButton {
+class TCaptionButton : public TDrawnButton {
  public:
   enum class Kind { Minimize, Maximize, Close };
   TCaptionButton(TRibbonView& ribbon, Kind kind);
-  ~TCaptionButton();
-  TCaptionButton(const TCaptionButton&) = delete;
-  TCaptionButton& operator=(const TCaptionButton&) = delete;
-
-  HWND Handle() const { return handle_; }
-  void Detach();
-
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  ~TCaptionButton() override;
 
  private:
-  LRESULT Handle(UINT message, LPARAM lParam);
-  void Paint(HDC dc);
+  void Paint(HDC dc) override;
+  // Sends the form the system command of the button.
+  void Clicked() override;
   void DrawSymbol(HDC dc, const RECT& area, COLORREF colour) const;
-  void Run();
 
   TRibbonView& ribbon_;
   Kind kind_;
-  HWND handle_ = nullptr;
-  bool hot_ = false;
-  bool pressed_ = false;
 };
 
 }  // namespace rtl::win32

@@ -56,8 +56,8 @@ void TNativeFormsBackend::Start() {
   RegisterWindowClass(kFormClass, TFormWindow::WindowProc, nullptr);
   RegisterWindowClass(kPanelClass, TPanelControl::WindowProc, nullptr);
   RegisterWindowClass(kRibbonClass, TRibbonView::WindowProc, nullptr);
-  RegisterWindowClass(kRibbonButtonClass, TRibbonButton::WindowProc, nullptr);
-  RegisterWindowClass(kCaptionButtonClass, TCaptionButton::WindowProc, nullptr);
+  RegisterWindowClass(kRibbonButtonClass, TDrawnButton::WindowProc, nullptr);
+  RegisterWindowClass(kCaptionButtonClass, TDrawnButton::WindowProc, nullptr);
   RegisterWindowClass(kFolderDropDownClass, TFolderDropDown::WindowProc, nullptr);
   RegisterWindowClass(kWakeClass, WakeWindowProc, nullptr);
   wakeWindow_ = ::CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,

@@ -55,10 +55,7 @@ String ShortCutText(TShortCut shortCut) {
 
 TRibbonButton::TRibbonButton(TRibbonView& ribbon, TBarItem& item, Kind kind)
     : ribbon_(ribbon), item_(item), kind_(kind) {
-  handle_ =
-      ::CreateWindowExW(0, kRibbonButtonClass, Wide(item.Caption()).c_str(), WS_CHILD | WS_VISIBLE,
-                        0, 0, 0, 0, ribbon.Handle(), nullptr, ModuleInstance(), this);
-  if (!handle_) RaiseLastWindowError();
+  Create(kRibbonButtonClass, Wide(item.Caption()).c_str(), ribbon.Handle());
   TagWindow(handle_, item);
 
   tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -82,12 +79,6 @@ TRibbonButton::TRibbonButton(TRibbonView& ribbon, TBarItem& item, Kind kind)
 
 TRibbonButton::~TRibbonButton() {
   Detach();
-}
-
-void TRibbonButton::Detach() {
-  if (!handle_) return;
-  ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-  UntagWindow(handle_);
 }
 
 String TRibbonButton::TipHeader() const {
@@ -203,67 +194,8 @@ void TRibbonButton::Paint(HDC dc) {
   if (ribbon_.KeyTipsShown() && keyTip_) PaintKeyTip(dc, area);
 }
 
-LRESULT CALLBACK TRibbonButton::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TRibbonButton*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-  if (!self->handle_) self->handle_ = window;
-  LRESULT result = 0;
-  bool handled = true;
-  Application().RunHandler([&] {
-    result = self->Handle(message, wParam, lParam);
-    handled = result != -1;
-  });
-  return handled ? result : ::DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT TRibbonButton::Handle(UINT message, WPARAM, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = ::BeginPaint(handle_, &paint);
-      Paint(dc);
-      ::EndPaint(handle_, &paint);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_MOUSEMOVE:
-      if (!hot_) {
-        hot_ = true;
-        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, handle_, 0};
-        ::TrackMouseEvent(&track);
-        ::InvalidateRect(handle_, nullptr, FALSE);
-      }
-      return 0;
-    case WM_MOUSELEAVE:
-      hot_ = false;
-      ::InvalidateRect(handle_, nullptr, FALSE);
-      return 0;
-    case WM_LBUTTONDOWN:
-      pressed_ = true;
-      hot_ = true;
-      ::SetCapture(handle_);
-      ::InvalidateRect(handle_, nullptr, FALSE);
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!pressed_) return 0;
-      pressed_ = false;
-      ::ReleaseCapture();
-      RECT area;
-      ::GetClientRect(handle_, &area);
-      const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      ::InvalidateRect(handle_, nullptr, FALSE);
-      if (::PtInRect(&area, at) && item_.Enabled()) UserClick(item_);
-      return 0;
-    }
-    default:
-      return -1;
-  }
+void TRibbonButton::Clicked() {
+  if (item_.Enabled()) UserClick(item_);
 }
 
 // ---- the ribbon -------------------------------------------------------------------------------

@@ -16,21 +16,19 @@
 #include "forms/Ribbon.h"
 #include "win32/forms/CaptionButtons.h"
 #include "win32/forms/ColourSchemes.h"
+#include "win32/forms/DrawnButton.h"
 #include "win32/forms/NativeControl.h"
 
 namespace rtl::win32 {
 
 class TRibbonView;
 
-class TRibbonButton {
+class TRibbonButton : public TDrawnButton {
  public:
   enum class Kind { QuickAccess, Large, Small };
   TRibbonButton(TRibbonView& ribbon, TBarItem& item, Kind kind);
-  ~TRibbonButton();
-  TRibbonButton(const TRibbonButton&) = delete;
-  TRibbonButton& operator=(const TRibbonButton&) = delete;
+  ~TRibbonButton() override;
 
-  HWND Handle() const { return handle_; }
   TBarItem& Item() const { return item_; }
   Kind ButtonKind() const { return kind_; }
   // The width the button wants.
@@ -38,13 +36,11 @@ class TRibbonButton {
   wchar_t KeyTip() const { return keyTip_; }
   void SetKeyTip(wchar_t key) { keyTip_ = key; }
   void Refresh();
-  void Detach();
-
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void Paint(HDC dc);
+  void Paint(HDC dc) override;
+  // Runs the item's click when it is enabled.
+  void Clicked() override;
   void PaintKeyTip(HDC dc, const RECT& area);
   String TipHeader() const;
   String TipText() const;
@@ -52,10 +48,7 @@ class TRibbonButton {
   TRibbonView& ribbon_;
   TBarItem& item_;
   Kind kind_;
-  HWND handle_ = nullptr;
   HWND tooltip_ = nullptr;
-  bool hot_ = false;
-  bool pressed_ = false;
   wchar_t keyTip_ = 0;
 };
 
