@@ -97,17 +97,13 @@ TFormWindow::TFormWindow(TForm& form) : form_(form) {
   const TCreateParams params = form.CreationParams();
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   if (auto* ribbon = FindOwned<TdxRibbon>(form)) ownCaption_ = ribbon->Parent() == &form;
-  RECT frame = {0, 0, Scale(form.ClientWidth()), Scale(form.ClientHeight())};
-  // Without the system's caption the client area starts at the window's top edge.
-  ::AdjustWindowRectEx(&frame, ownCaption_ ? style & ~WS_CAPTION : style, FALSE, params.ExStyle);
-  if (ownCaption_) frame.top = 0;
-  const int width = std::max(Width(frame), Scale(form.MinWidth()));
-  const int height = std::max(Height(frame), Scale(form.MinHeight()));
+  // The system picks a new window's position and size; a stored placement replaces them before
+  // the window is first shown, and the smallest size holds either way.
   HWND parent = params.WndParent == TWindowParent::Desktop ? ::GetDesktopWindow() : nullptr;
   ::SetLastError(ERROR_SUCCESS);
   handle_ = ::CreateWindowExW(params.ExStyle, kFormClass, Wide(form.Caption()).c_str(), style,
-                              CW_USEDEFAULT, CW_USEDEFAULT, width, height, parent, nullptr,
-                              ModuleInstance(), this);
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
+                              nullptr, ModuleInstance(), this);
   if (!handle_) {
     const DWORD error = ::GetLastError();
     ::DeleteObject(font_);
