@@ -111,8 +111,8 @@ class OptionParser {
     help_ = app_.add_flag("-h,--help")->description(kHelp.help);
     if (!command) version_ = app_.add_flag("-V,--version")->description("show the versions");
     if (command)
-      for (const OptionSpec& spec : command->options) Add(spec);
-    for (const OptionSpec& spec : GlobalOptions()) Add(spec);
+      for (const OptionSpec& declared : command->options) Add(declared);
+    for (const OptionSpec& global : GlobalOptions()) Add(global);
     if (command && command->actions.empty()) app_.add_option("arguments", arguments_);
   }
 
@@ -129,7 +129,7 @@ class OptionParser {
     if (IsOption(first)) {
       const std::string name = first.substr(0, first.find('='));
       std::vector<std::string> known = {"--help"};
-      for (const auto& [option, spec] : specs_) known.push_back("--" + spec->name);
+      for (const auto& [option, declared] : declared_) known.push_back("--" + declared->name);
       throw UsageError(Where(path) + ": unknown option " + name + DidYouMean(name, known));
     }
     throw UsageError(Where(path) + ": unexpected argument '" + first + "'");
@@ -142,8 +142,8 @@ class OptionParser {
   void ReadInto(Options& options) const {
     std::map<const CLI::Option*, size_t> seen;
     for (const CLI::Option* option : app_.parse_order()) {
-      const auto known = specs_.find(option);
-      if (known == specs_.end()) continue;
+      const auto known = declared_.find(option);
+      if (known == declared_.end()) continue;
       const size_t index = seen[option]++;
       const std::vector<std::string>& results = option->results();
       const bool flag = known->second->valueName.empty();
@@ -153,21 +153,21 @@ class OptionParser {
   }
 
  private:
-  void Add(const OptionSpec& spec) {
-    for (const auto& [option, known] : specs_)
-      if (known->name == spec.name) return;  // declared by the command and global alike
+  void Add(const OptionSpec& declared) {
+    for (const auto& [option, known] : declared_)
+      if (known->name == declared.name) return;  // declared by the command and global alike
     CLI::Option* option =
-        spec.valueName.empty()
-            ? app_.add_flag("--" + spec.name, spec.help)
-            : app_.add_option("--" + spec.name, spec.help)->type_name(spec.valueName);
+        declared.valueName.empty()
+            ? app_.add_flag("--" + declared.name, declared.help)
+            : app_.add_option("--" + declared.name, declared.help)->type_name(declared.valueName);
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    specs_[option] = &spec;
+    declared_[option] = &declared;
   }
 
   CLI::App app_;
   CLI::Option* help_ = nullptr;
   CLI::Option* version_ = nullptr;
-  std::map<const CLI::Option*, const OptionSpec*> specs_;
+  std::map<const CLI::Option*, const OptionSpec*> declared_;
   std::vector<std::string> arguments_;
 };
 

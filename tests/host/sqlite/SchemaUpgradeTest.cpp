@@ -9,18 +9,10 @@
 #include "ReadingStore.h"
 #include "Schema.h"
 #include "platform/TempDir.h"
+#include "support/ListedReadings.h"
 
 namespace qorhost {
 namespace {
-
-std::vector<std::string> Listed(ReadingStore& store) {
-  std::vector<std::string> rows;
-  for (const StoredReading& reading : store.List(std::nullopt)) {
-    rows.push_back(reading.site + " " + (reading.value ? std::to_string(*reading.value) : "-") +
-                   " " + reading.date.value_or("-"));
-  }
-  return rows;
-}
 
 TEST(SchemaUpgradeTest, AnOlderDatabaseIsMergedToOneReadingPerSiteAndDate) {
   testsupport::TempDir dir;
