@@ -36,13 +36,7 @@ class ClerkMistakesTest : public UserFolders {
   std::filesystem::path Db() const { return temp_.Root() / "qorhost.db"; }
   std::filesystem::path Out() const { return temp_.Root() / "out"; }
 
-  Environment Env() const {
-    Environment environment = ChildEnvironment();
-    environment["LC_ALL"] = "C";
-    environment["LHARBEL_ANSI_CODEPAGE"] = "1252";
-    environment["LHARBEL_MESSAGEBOX_ANSWER"] = std::nullopt;
-    return environment;
-  }
+  Environment Env() const { return QorhostEnvironment(); }
 
   // qorhost COMMAND --db <Db()> ARGS..., unless ARGS name a database of their own.
   ChildResult Qorhost(const std::string& command, const std::vector<std::string>& args) {

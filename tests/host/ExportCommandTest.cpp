@@ -55,13 +55,7 @@ class ExportCommandTest : public UserFolders {
     std::filesystem::create_directories(Out());
   }
 
-  Environment Env() const {
-    Environment environment = ChildEnvironment();
-    environment["LC_ALL"] = "C";
-    environment["LHARBEL_ANSI_CODEPAGE"] = "1252";
-    environment["LHARBEL_MESSAGEBOX_ANSWER"] = std::nullopt;
-    return environment;
-  }
+  Environment Env() const { return QorhostEnvironment(); }
 
   std::vector<std::string> Arguments(const std::string& command,
                                      const std::vector<std::string>& args) const {

@@ -23,10 +23,7 @@ void SampleSession::SetUp() {
 }
 
 Environment SampleSession::Env() const {
-  Environment environment = ChildEnvironment();
-  environment["LC_ALL"] = "C";
-  environment["LHARBEL_ANSI_CODEPAGE"] = "1252";
-  environment["LHARBEL_MESSAGEBOX_ANSWER"] = std::nullopt;
+  Environment environment = QorhostEnvironment();
   environment["QORHOST_DB"] = std::nullopt;
   return environment;
 }

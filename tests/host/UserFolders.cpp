@@ -44,6 +44,14 @@ Environment UserFolders::ChildEnvironment() const {
   return {{"HOME", Home().string()}, {"XDG_CONFIG_HOME", GetVariable("XDG_CONFIG_HOME")}};
 }
 
+Environment UserFolders::QorhostEnvironment() const {
+  Environment environment = ChildEnvironment();
+  environment["LC_ALL"] = "C";
+  environment["LHARBEL_ANSI_CODEPAGE"] = "1252";
+  environment["LHARBEL_MESSAGEBOX_ANSWER"] = std::nullopt;
+  return environment;
+}
+
 bool UserFolders::RegistryKeyExists(const std::u16string& path) {
   rtl::TRegistry registry;
   return registry.KeyExists(path);

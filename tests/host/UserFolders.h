@@ -22,6 +22,9 @@ class UserFolders : public testing::Test {
   std::filesystem::path Home() const { return temp_.Root() / "home"; }
   std::filesystem::path Config() const { return temp_.Root() / "config"; }
   Environment ChildEnvironment() const;
+  // A child qorhost's environment as the host tests expect it: the C locale, code page 1252 and
+  // no scripted answers to the library's questions.
+  Environment QorhostEnvironment() const;
   // Points XDG_CONFIG_HOME somewhere else (it need not exist).
   void UseConfig(const std::filesystem::path& config);
 
