@@ -42,7 +42,7 @@ class ExportReport {
 // standard error, the summary and the check on standard output.
 std::unique_ptr<ExportReport> MakeTextExportReport();
 
-// One JSON object per line on standard output (README.md describes them).
+// One JSON object per line on standard output (doc/qorhost.md describes them).
 std::unique_ptr<ExportReport> MakeJsonExportReport();
 
 }  // namespace qorhost

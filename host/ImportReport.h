@@ -47,7 +47,7 @@ class ImportReport {
 // error (the first few), the summary on standard output.
 std::unique_ptr<ImportReport> MakeTextImportReport();
 
-// One JSON object per line on standard output (the format is described in README.md).
+// One JSON object per line on standard output (the format is described in doc/qorhost.md).
 std::unique_ptr<ImportReport> MakeJsonImportReport();
 
 }  // namespace qorhost
