@@ -100,6 +100,7 @@ class ExportEditor : public testing::Test {
 
   testsupport::ScopedUserFolders user_;
   testsupport::ScriptedDialogs dialogs_;
+  // The typical reading, one whose value fell since the last reading, and one with no date.
   std::unique_ptr<MemoryDataSet> data_ = testsupport::ReadingsDataSet({
       Reading({{u"DT_RDT_DATE", Cell::Str(u"7/7/2010")}}),
       Reading({{u"SITE", Cell::Str(u"SITE2")},
