@@ -7,7 +7,7 @@
 #include "Database.h"
 #include "OsCalls.h"
 #include "TableText.h"
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace qorhost {
 namespace {

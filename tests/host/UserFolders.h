@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ChildProcess.h"
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace hosttest {
 

@@ -7,7 +7,7 @@
 #include "DoubleByteCodePage.h"
 #include "Exception.h"
 #include "OsCalls.h"
-#include "OsErrorCodes.h"
+#include "support/OsErrorCodes.h"
 
 namespace rtl {
 namespace {

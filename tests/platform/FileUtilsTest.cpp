@@ -3,8 +3,8 @@
 
 #include "FileUtils.h"
 #include "OsCalls.h"
-#include "OsErrorCodes.h"
-#include "TempDir.h"
+#include "support/OsErrorCodes.h"
+#include "support/TempDir.h"
 
 namespace rtl {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "Exception.h"
 #include "OsCalls.h"
-#include "ScopedFormatSettings.h"
 #include "SysUtils.h"
+#include "support/ScopedFormatSettings.h"
 #ifndef _WIN32
 #include "posix/PosixLocale.h"
 #endif

@@ -10,10 +10,10 @@
 #include "CodePage.h"
 #include "Exception.h"
 #include "OsCalls.h"
-#include "OsErrorCodes.h"
 #include "StringList.h"
-#include "TempDir.h"
 #include "TextFile.h"
+#include "support/OsErrorCodes.h"
+#include "support/TempDir.h"
 
 namespace rtl {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Exception.h"
-#include "ScopedFormatSettings.h"
 #include "Variant.h"
+#include "support/ScopedFormatSettings.h"
 
 namespace rtl {
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -51,6 +52,9 @@ class MemoryDataSet : public TDataSet {
     substituteCount_ = recordCount;
   }
 
+  // Runs on every move to the next record, inside the run, to act as the user would meanwhile.
+  std::function<void(size_t row)> onNext;
+
   int OpenCalls() const { return openCalls_; }
   int FirstCalls() const { return firstCalls_; }
 
@@ -67,6 +71,7 @@ class MemoryDataSet : public TDataSet {
   }
   void Next() override {
     if (row_ < rows_) ++row_;
+    if (onNext) onNext(row_);
   }
   bool GetEof() override { return row_ >= rows_; }
   int32_t GetRecNo() override {

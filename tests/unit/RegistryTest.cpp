@@ -10,8 +10,8 @@
 #include "Exception.h"
 #include "OsCalls.h"
 #include "Registry.h"
-#include "platform/OsErrorCodes.h"
-#include "platform/TempDir.h"
+#include "support/OsErrorCodes.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "OsCalls.h"
 #include "ShellFolders.h"
 #include "Unit_TxsUtils.h"
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 #include "win32/Win32.h"
 
 #include <shlobj.h>

@@ -7,8 +7,8 @@
 #include "Database.h"
 #include "ReadingStore.h"
 #include "SiteStore.h"
-#include "platform/TempDir.h"
 #include "support/ListedReadings.h"
+#include "support/TempDir.h"
 
 namespace qorhost {
 namespace {

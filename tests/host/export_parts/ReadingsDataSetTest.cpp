@@ -11,7 +11,7 @@
 #include "ReadingsDataSet.h"
 #include "SiteStore.h"
 #include "SysUtils.h"
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace qorhost {
 namespace {

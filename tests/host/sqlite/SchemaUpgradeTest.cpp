@@ -8,8 +8,8 @@
 #include "Database.h"
 #include "ReadingStore.h"
 #include "Schema.h"
-#include "platform/TempDir.h"
 #include "support/ListedReadings.h"
+#include "support/TempDir.h"
 
 namespace qorhost {
 namespace {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/TempDir.h"
+#include "TempDir.h"
 #ifdef _WIN32
 #include "win32/ScopedCurrentUserKey.h"
 #endif
 
-namespace formtest {
+namespace testsupport {
 
 class ScopedUserFolders {
  public:
@@ -62,4 +62,4 @@ class ScopedUserFolders {
   std::optional<std::string> config_;
 };
 
-}  // namespace formtest
+}  // namespace testsupport

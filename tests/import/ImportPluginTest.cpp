@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "FileUtils.h"
-#include "FormTestUser.h"
 #include "Unit_Import_TxtUtils.h"
 #include "Unit_PluginImport1HarbelText.h"
 #include "Unit_Registry.h"
-#include "platform/OsErrorCodes.h"
-#include "platform/ScopedFormatSettings.h"
+#include "support/OsErrorCodes.h"
+#include "support/ScopedFormatSettings.h"
+#include "support/ScopedUserFolders.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ class ImportPluginTest : public testing::Test {
     return harbel::RegCurrentUser()->ReadString(kSection, u"MRU Folder", u"<none>");
   }
 
-  formtest::ScopedUserFolders user_;
+  testsupport::ScopedUserFolders user_;
   rtl::ScopedFormatSettings locale_;  // '.' as the decimal separator
   TPluginImport1HarbelText plugin_;
   std::vector<std::string> messages_;

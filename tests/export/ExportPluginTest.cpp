@@ -10,9 +10,9 @@
 #include "FileUtils.h"
 #include "Unit_PluginExport1HarbelText.h"
 #include "Unit_TxsUtils.h"
-#include "platform/ScopedFormatSettings.h"
-#include "platform/TempDir.h"
 #include "support/ReadingRows.h"
+#include "support/ScopedFormatSettings.h"
+#include "support/TempDir.h"
 #include "support/TestExportDesc.h"
 
 namespace {

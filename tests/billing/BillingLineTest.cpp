@@ -6,8 +6,8 @@
 #include "Exception.h"
 #include "SysUtils.h"
 #include "Unit_Export_BillingLine.h"
-#include "platform/ScopedFormatSettings.h"
 #include "support/ReadingRows.h"
+#include "support/ScopedFormatSettings.h"
 
 namespace {
 

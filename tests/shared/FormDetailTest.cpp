@@ -1,15 +1,18 @@
-// The detail-window base: the view-form check, ownership and creation parameters, and the
-// placement stored per window class.
+// The detail-window base: the view-form check, ownership and creation parameters, the
+// placement stored per window class, and the image lists that name the drawn glyph set.
 #include <gtest/gtest.h>
 
 #include "Application.h"
-#include "FormTestUser.h"
 #include "Form_Detail.h"
 #include "Registry.h"
 #include "Unit_Registry.h"
 #include "Unit_TxsUtils.h"
 #include "forms/Actions.h"
+#include "forms/Glyphs.h"
+#include "forms/Settings.h"
 #include "forms/UserInput.h"
+#include "support/OpenForms.h"
+#include "support/ScopedUserFolders.h"
 
 namespace {
 
@@ -22,11 +25,8 @@ class TTestDetail : public harbel::TFormDetail {
 
 class FormDetail : public testing::Test {
  protected:
-  void TearDown() override {
-    while (!rtl::Application().Forms().empty()) rtl::Application().Forms().back()->Free();
-    rtl::Application().ProcessMessages();
-  }
-  formtest::ScopedUserFolders user_;
+  void TearDown() override { testsupport::FreeOpenForms(); }
+  testsupport::ScopedUserFolders user_;
 };
 
 TEST_F(FormDetail, AcceptsNoViewFormOrAFormAndRefusesAnythingElse) {
@@ -85,6 +85,28 @@ TEST_F(FormDetail, ClosedWindowIsFreedAndTheNextOneOpensWhereItWas) {
   EXPECT_EQ(second->Top(), 30);
   EXPECT_EQ(second->Width(), 640);
   EXPECT_EQ(second->Height(), 480);
+}
+
+TEST(DetailGlyphs, EveryImageListHoldsTheDrawnSetAtItsSize) {
+  testsupport::ScopedUserFolders user;
+  auto* form = rtl::CreateForm<TTestDetail>(nullptr, 0);
+  struct Expected {
+    const char16_t* list;
+    int size;
+    bool disabled;
+  };
+  for (const Expected& expected :
+       {Expected{u"ImageList", 16, false}, Expected{u"ImageListDisabled", 16, true},
+        Expected{u"ImageListLarge", 32, false}, Expected{u"ImageListLargeDisabled", 32, true}}) {
+    SCOPED_TRACE(rtl::StringToUtf8(expected.list));
+    auto* list = form->FindComponentAs<rtl::TImageList>(expected.list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Glyphs(), rtl::GlyphSetNames());
+    EXPECT_EQ(list->Width(), expected.size);
+    EXPECT_EQ(list->Height(), expected.size);
+    EXPECT_EQ(list->Disabled(), expected.disabled);
+  }
+  testsupport::FreeOpenForms();
 }
 
 }  // namespace

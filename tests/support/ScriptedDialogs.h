@@ -7,7 +7,7 @@
 
 #include "Dialogs.h"
 
-namespace formtest {
+namespace testsupport {
 
 struct ShownBox {
   rtl::String text;
@@ -52,4 +52,4 @@ class ScriptedDialogs : public rtl::DialogService {
   rtl::DialogService* previous_;
 };
 
-}  // namespace formtest
+}  // namespace testsupport

@@ -7,9 +7,6 @@
 #include <stdexcept>
 
 #include "Application.h"
-#include "FormTestDataSet.h"
-#include "FormTestDialogs.h"
-#include "FormTestUser.h"
 #include "Form_Export_Detail_1HarbelText.h"
 #include "Registry.h"
 #include "SysUtils.h"
@@ -24,12 +21,19 @@
 #include "forms/Ribbon.h"
 #include "forms/Settings.h"
 #include "forms/UserInput.h"
+#include "support/OpenForms.h"
+#include "support/ReadingRows.h"
+#include "support/ScopedUserFolders.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestExportDesc.h"
 
 namespace {
 
 using harbel::TFormExportDetail1HarbelText;
 using rtl::String;
 using rtl::Variant;
+using testsupport::Cell;
+using testsupport::Reading;
 
 // The host's description, also recording Save, SaveAsNew and Delete.
 class EditorDesc : public testsupport::TestExportDesc {
@@ -52,15 +56,14 @@ class ExportEditor : public testing::Test {
  protected:
   void SetUp() override {
     harbel::CreateRegCurrentUser();
-    desc_.dataSet = &data_;
+    desc_.dataSet = data_.get();
     plugin_ = std::make_unique<harbel::TPluginExport1HarbelText>();
     plugin_->SetExportDesc(&desc_);
     plugin_->SetOnEditorClosed({&EditorClosed, this});
     plugin_->SetOnExportStarted({&ExportStarted, this});
   }
   void TearDown() override {
-    while (!rtl::Application().Forms().empty()) rtl::Application().Forms().back()->Free();
-    rtl::Application().ProcessMessages();
+    testsupport::FreeOpenForms();
     harbel::SetCurrentSkinName(u"");
     harbel::DestroyRegCurrentUser();
   }
@@ -95,13 +98,22 @@ class ExportEditor : public testing::Test {
   }
   static void ExportStarted(void* self, TPlugin*) { ++static_cast<ExportEditor*>(self)->runs_; }
 
-  formtest::ScopedUserFolders user_;
-  formtest::ScriptedDialogs dialogs_;
-  formtest::MemoryDataSet data_{{
-      formtest::Reading(u"ABCD-EFGH-IJKL", u"12345678", 100.2, 123.9, u"7/7/2010"),
-      formtest::Reading(u"SITE2", u"222", 50, 40, u"7/8/2010"),
-      formtest::Reading(u"SITE3", u"333", 0, 7, u""),
-  }};
+  testsupport::ScopedUserFolders user_;
+  testsupport::ScriptedDialogs dialogs_;
+  // The typical reading, one whose value fell since the last reading, and one with no date.
+  std::unique_ptr<MemoryDataSet> data_ = testsupport::ReadingsDataSet({
+      Reading({{u"DT_RDT_DATE", Cell::Str(u"7/7/2010")}}),
+      Reading({{u"SITE", Cell::Str(u"SITE2")},
+               {u"SERIALNO", Cell::Str(u"222")},
+               {u"SBH_VALF", Cell::Num(50)},
+               {u"VALF", Cell::Num(40)},
+               {u"DT_RDT_DATE", Cell::Str(u"7/8/2010")}}),
+      Reading({{u"SITE", Cell::Str(u"SITE3")},
+               {u"SERIALNO", Cell::Str(u"333")},
+               {u"SBH_VALF", Cell::Num(0)},
+               {u"VALF", Cell::Num(7)},
+               {u"DT_RDT_DATE", Cell::Str(u"")}}),
+  });
   EditorDesc desc_;
   std::unique_ptr<harbel::TPluginExport1HarbelText> plugin_;
   TFormExportDetail1HarbelText* editor_ = nullptr;
@@ -364,13 +376,13 @@ TEST_F(ExportEditor, WindowClosedOrDeletedDuringItsOwnRunLivesUntilTheRunReturns
     FillValidSet();
     TFormExportDetail1HarbelText* editor = editor_;
     bool acted = false;
-    data_.onNext = [&](size_t) {
+    data_->onNext = [&](size_t) {
       if (acted) return;
       acted = true;
       rtl::Application().PostMessage([&] { c.meanwhile(*editor); });
     };
     Click(u"dxBarLargeButtonDataPreview");
-    data_.onNext = nullptr;
+    data_->onNext = nullptr;
     EXPECT_TRUE(acted);
     EXPECT_GE(Preview().RecordCount(), 1);  // the grid is still there after the run
     rtl::Application().ProcessMessages();

@@ -9,12 +9,13 @@
 
 #include "Application.h"
 #include "Dialogs.h"
-#include "FormTestDialogs.h"
 #include "forms/Form.h"
 #include "forms/Grid.h"
 #include "forms/ScriptBackend.h"
-#include "platform/ScopedFormatSettings.h"
-#include "platform/TempDir.h"
+#include "support/OpenForms.h"
+#include "support/ScopedFormatSettings.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ class ScriptBackendFiles : public testing::Test {
     view.SetValue(0, amount, u"1.5");
     view.SetValue(view.AppendRecord(), name, u"\u010Ca\u010D\u00E1k");
   }
-  void TearDown() override {
-    while (!rtl::Application().Forms().empty()) rtl::Application().Forms().back()->Free();
-  }
+  void TearDown() override { testsupport::FreeOpenForms(); }
 
   // Shows the form with the script attached; answers what the script printed.
   std::string Play(const std::string& script) {
@@ -100,7 +99,7 @@ class ScriptBackendFiles : public testing::Test {
 };
 
 TEST_F(ScriptBackendFiles, QuietScriptSavesTheGridAndListsTheBoxesItCausedAndPassedOn) {
-  formtest::ScriptedDialogs dialogs;
+  testsupport::ScriptedDialogs dialogs;
   form_->onClick = [] { rtl::MessageDlg(u"Failed:\nline 2", rtl::MsgDlgType::Error, rtl::mbOK); };
 
   const std::string printed = Play("quiet\nsave-boxes " + PathOf("boxes.txt") +

@@ -1,14 +1,15 @@
+// The save of an export file: the previous file kept as the backup, and every failure leaving
+// every file that was there as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <vector>
 
-#include "CodePage.h"
 #include "Exception.h"
 #include "OsCalls.h"
 #include "Unit_Export_FileSave.h"
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -415,32 +416,6 @@ TEST(BackupFileNameTest, OrigGoesBeforeTheExtensionOfTheLastComponent) {
       {u"/data/archive.tar.gz", u"/data/archive.tar (orig).gz"},
   };
   for (const auto& [name, backup] : cases) EXPECT_EQ(harbel::BackupFileName(name), backup);
-}
-
-}  // namespace
-
-namespace {
-
-// Lines are encoded piece by piece; characters outside ASCII may sit anywhere in a piece.
-TEST(EncodedLinesTest, BytesAreTheCodePagesWhereverTheCharactersStand) {
-  const rtl::AnsiCodePage& windows1252 = *rtl::AnsiCodePage::Get(1252);
-  std::u16string line(40, u'a');
-  for (size_t at : {0u, 15u, 16u, 33u, 39u}) line[at] = u'é';
-  line[20] = u'\u0436';  // not in the code page: '?'
-  const std::u16string lines[] = {line, u"", u"short ü", std::u16string(16, u'x')};
-
-  harbel::TEncodedLines encoded(windows1252);
-  std::string expected;
-  for (const std::u16string& l : lines) {
-    encoded.Add(l);
-    expected += windows1252.Encode(l) + "\r\n";
-  }
-  std::string bytes;
-  for (const std::string_view block : encoded.Blocks()) bytes += block;
-  EXPECT_EQ(bytes, expected);
-  EXPECT_EQ(bytes[20], '?');
-  EXPECT_EQ(encoded.Count(), 4u);
-  EXPECT_EQ(encoded.ByteSize(), expected.size());
 }
 
 }  // namespace

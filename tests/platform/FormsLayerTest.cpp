@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Application.h"
-#include "FormTestDialogs.h"
 #include "SysUtils.h"
 #include "forms/Backend.h"
 #include "forms/Editors.h"
@@ -16,6 +15,8 @@
 #include "forms/Ribbon.h"
 #include "forms/ScriptBackend.h"
 #include "forms/UserInput.h"
+#include "support/OpenForms.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -56,11 +57,8 @@ TTestForm* MakeForm(const std::string& definition) {
 // Destroys whatever a test left open.
 class FormsLayer : public testing::Test {
  protected:
-  void TearDown() override {
-    while (!rtl::Application().Forms().empty()) rtl::Application().Forms().back()->Free();
-    rtl::Application().ProcessMessages();
-  }
-  formtest::ScriptedDialogs dialogs_;
+  void TearDown() override { testsupport::FreeOpenForms(); }
+  testsupport::ScriptedDialogs dialogs_;
 };
 
 const char kButtonForm[] = R"(
