@@ -12,14 +12,14 @@
 
 #include "Commands.h"
 #include "Environment.h"
-#include "ExportSession.h"
-#include "HostDatabase.h"
-#include "HostText.h"
-#include "JsonLines.h"
 #include "ScriptFiles.h"
 #include "TempFolder.h"
-#include "TimeRange.h"
 #include "WindowMessageLoop.h"
+#include "contract/ExportSession.h"
+#include "contract/HostText.h"
+#include "report/JsonLines.h"
+#include "store/HostDatabase.h"
+#include "store/TimeRange.h"
 
 namespace qorhost {
 

@@ -13,13 +13,13 @@
 
 #include "Commands.h"
 #include "Environment.h"
-#include "ExportReport.h"
-#include "ExportSession.h"
-#include "ExportVerify.h"
-#include "HostDatabase.h"
-#include "HostText.h"
-#include "HostVariant.h"
-#include "Progress.h"
+#include "contract/ExportSession.h"
+#include "contract/HostText.h"
+#include "contract/HostVariant.h"
+#include "report/ExportReport.h"
+#include "report/ExportVerify.h"
+#include "report/Progress.h"
+#include "store/HostDatabase.h"
 
 namespace qorhost {
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "Commands.h"
-#include "HostDatabase.h"
-#include "HostParamList.h"
-#include "HostText.h"
-#include "HostVariant.h"
-#include "ImportReport.h"
-#include "PluginLibrary.h"
-#include "SiteStore.h"
-#include "SiteValues.h"
 #include "Unit_PluginImport.h"
+#include "contract/HostParamList.h"
+#include "contract/HostText.h"
+#include "contract/HostVariant.h"
+#include "contract/PluginLibrary.h"
+#include "report/ImportReport.h"
+#include "store/HostDatabase.h"
+#include "store/SiteStore.h"
+#include "store/SiteValues.h"
 
 namespace qorhost {
 

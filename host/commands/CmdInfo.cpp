@@ -3,9 +3,9 @@
 
 #include "CodePage.h"
 #include "Commands.h"
-#include "HostText.h"
-#include "JsonLines.h"
-#include "PluginLibrary.h"
+#include "contract/HostText.h"
+#include "contract/PluginLibrary.h"
+#include "report/JsonLines.h"
 
 namespace qorhost {
 

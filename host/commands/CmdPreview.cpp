@@ -16,16 +16,16 @@
 
 #include "Commands.h"
 #include "Environment.h"
-#include "ExportSession.h"
-#include "HostDatabase.h"
-#include "HostText.h"
-#include "JsonLines.h"
-#include "Progress.h"
 #include "ScriptFiles.h"
 #include "String.h"
 #include "SysUtils.h"
 #include "TempFolder.h"
-#include "TimeRange.h"
+#include "contract/ExportSession.h"
+#include "contract/HostText.h"
+#include "report/JsonLines.h"
+#include "report/Progress.h"
+#include "store/HostDatabase.h"
+#include "store/TimeRange.h"
 
 namespace qorhost {
 

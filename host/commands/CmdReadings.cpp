@@ -8,15 +8,15 @@
 #include <string>
 
 #include "Commands.h"
-#include "HostDatabase.h"
-#include "JsonLines.h"
-#include "Progress.h"
-#include "ReadingStore.h"
-#include "ReadingsCsv.h"
 #include "String.h"
 #include "SysUtils.h"
 #include "TextFile.h"
-#include "TimeRange.h"
+#include "report/JsonLines.h"
+#include "report/Progress.h"
+#include "store/HostDatabase.h"
+#include "store/ReadingStore.h"
+#include "store/ReadingsCsv.h"
+#include "store/TimeRange.h"
 
 namespace qorhost {
 

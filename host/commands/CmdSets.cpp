@@ -6,12 +6,12 @@
 #include <string>
 
 #include "Commands.h"
-#include "ExportSession.h"
-#include "HostDatabase.h"
-#include "HostText.h"
-#include "JsonLines.h"
 #include "SysUtils.h"
-#include "TimeRange.h"
+#include "contract/ExportSession.h"
+#include "contract/HostText.h"
+#include "report/JsonLines.h"
+#include "store/HostDatabase.h"
+#include "store/TimeRange.h"
 
 namespace qorhost {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "Commands.h"
-#include "HostIdentity.h"
-#include "HostText.h"
-#include "JsonLines.h"
-#include "PluginLibrary.h"
 #include "Registry.h"
+#include "contract/HostIdentity.h"
+#include "contract/HostText.h"
+#include "contract/PluginLibrary.h"
+#include "report/JsonLines.h"
 
 namespace qorhost {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Commands.h"
-#include "HostDatabase.h"
-#include "JsonLines.h"
-#include "SiteStore.h"
-#include "SiteValues.h"
+#include "report/JsonLines.h"
+#include "store/HostDatabase.h"
+#include "store/SiteStore.h"
+#include "store/SiteValues.h"
 
 namespace qorhost {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Commands.h"
-#include "HostText.h"
-#include "JsonLines.h"
-#include "PluginLibrary.h"
 #include "Unit_PluginExport.h"
 #include "Unit_PluginImport.h"
+#include "contract/HostText.h"
+#include "contract/PluginLibrary.h"
+#include "report/JsonLines.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

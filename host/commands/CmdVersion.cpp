@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "Commands.h"
-#include "HostIdentity.h"
-#include "HostText.h"
-#include "JsonLines.h"
 #include "OsCalls.h"
-#include "PluginLibrary.h"
+#include "contract/HostIdentity.h"
+#include "contract/HostText.h"
+#include "contract/PluginLibrary.h"
+#include "report/JsonLines.h"
 
 namespace qorhost {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 
-#include "HostDatabase.h"
 #include "Suggestion.h"
+#include "store/HostDatabase.h"
 
 namespace qorhost {
 

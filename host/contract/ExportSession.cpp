@@ -1,6 +1,6 @@
 #include "ExportSession.h"
 
-#include "HostDatabase.h"
+#include "store/HostDatabase.h"
 
 namespace qorhost {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Database.h"
-#include "ExportSetStore.h"
 #include "HostExportDesc.h"
 #include "Options.h"
 #include "PluginLibrary.h"
 #include "Unit_PluginExport.h"
+#include "store/ExportSetStore.h"
 
 namespace qorhost {
 

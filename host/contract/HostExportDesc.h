@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Database.h"
-#include "ExportSetStore.h"
 #include "HostParamList.h"
 #include "HostVariant.h"
 #include "ObservedDataSet.h"
 #include "ReadingsDataSet.h"
 #include "Unit_ExportDesc.h"
+#include "store/ExportSetStore.h"
 
 namespace qorhost {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "HostText.h"
 #include "JsonLines.h"
 #include "Progress.h"
+#include "contract/HostText.h"
 
 namespace qorhost {
 

@@ -7,14 +7,14 @@
 #include <optional>
 
 #include "CodePage.h"
-#include "ExportSession.h"
-#include "HostParamList.h"
-#include "HostText.h"
-#include "HostVariant.h"
 #include "SysUtils.h"
 #include "Unit_ImportParams.h"
 #include "Unit_PluginImport.h"
 #include "Variant.h"
+#include "contract/ExportSession.h"
+#include "contract/HostParamList.h"
+#include "contract/HostText.h"
+#include "contract/HostVariant.h"
 
 namespace qorhost {
 

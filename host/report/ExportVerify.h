@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "PluginLibrary.h"
 #include "Unit_DataSet.h"
+#include "contract/PluginLibrary.h"
 
 namespace qorhost {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "HostText.h"
 #include "JsonLines.h"
 #include "Progress.h"
-#include "SiteValues.h"
+#include "contract/HostText.h"
+#include "store/SiteValues.h"
 
 namespace qorhost {
 

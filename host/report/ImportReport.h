@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "HostParamList.h"
-#include "SiteStore.h"
+#include "contract/HostParamList.h"
+#include "store/SiteStore.h"
 
 namespace qorhost {
 

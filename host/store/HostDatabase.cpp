@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "FileUtils.h"
-#include "HostIdentity.h"
-#include "HostText.h"
 #include "OsCalls.h"
 #include "ShellFolders.h"
+#include "contract/HostIdentity.h"
+#include "contract/HostText.h"
 
 namespace qorhost {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "HostText.h"
 #include "String.h"
+#include "contract/HostText.h"
 
 namespace qorhost {
 

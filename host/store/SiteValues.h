@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "JsonLines.h"
 #include "SiteStore.h"
 #include "Unit_PluginTypes.h"
+#include "report/JsonLines.h"
 
 namespace qorhost {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ExportSetStore.h"
 #include "OsCalls.h"
-#include "SiteStore.h"
+#include "store/ExportSetStore.h"
+#include "store/SiteStore.h"
 
 namespace qorhost {
 

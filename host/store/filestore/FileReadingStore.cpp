@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Database.h"
-#include "ReadingStore.h"
+#include "store/ReadingStore.h"
 
 namespace qorhost {
 

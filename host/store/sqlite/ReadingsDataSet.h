@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Database.h"
-#include "TimeRange.h"
 #include "Unit_DataSet.h"
+#include "store/TimeRange.h"
 
 namespace qorhost {
 

@@ -1,4 +1,4 @@
-#include "ExportSetStore.h"
+#include "store/ExportSetStore.h"
 
 #include <stdexcept>
 

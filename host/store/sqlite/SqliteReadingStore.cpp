@@ -1,4 +1,4 @@
-#include "ReadingStore.h"
+#include "store/ReadingStore.h"
 
 #include "Database.h"
 

@@ -1,4 +1,4 @@
-#include "SiteStore.h"
+#include "store/SiteStore.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "JsonLines.h"
+#include "report/JsonLines.h"
 
 namespace qorhost {
 namespace {

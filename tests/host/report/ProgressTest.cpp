@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Progress.h"
+#include "report/Progress.h"
 
 namespace qorhost {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Database.h"
-#include "ReadingStore.h"
-#include "SiteStore.h"
 #include "platform/TempDir.h"
+#include "store/ReadingStore.h"
+#include "store/SiteStore.h"
 #include "support/ListedReadings.h"
 
 namespace qorhost {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ReadingsCsv.h"
+#include "store/ReadingsCsv.h"
 
 namespace qorhost {
 namespace {

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "Database.h"
-#include "ExportSetStore.h"
-#include "HostExportDesc.h"
-#include "HostText.h"
-#include "ReadingStore.h"
 #include "ReadingsDataSet.h"
-#include "SiteStore.h"
 #include "SysUtils.h"
+#include "contract/HostExportDesc.h"
+#include "contract/HostText.h"
 #include "platform/TempDir.h"
+#include "store/ExportSetStore.h"
+#include "store/ReadingStore.h"
+#include "store/SiteStore.h"
 
 namespace qorhost {
 namespace {

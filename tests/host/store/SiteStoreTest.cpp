@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Database.h"
-#include "SiteStore.h"
+#include "store/SiteStore.h"
 
 namespace qorhost {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SysUtils.h"
-#include "TimeRange.h"
+#include "store/TimeRange.h"
 
 namespace qorhost {
 namespace {

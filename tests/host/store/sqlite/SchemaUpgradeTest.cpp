@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Database.h"
-#include "ReadingStore.h"
 #include "Schema.h"
 #include "platform/TempDir.h"
+#include "store/ReadingStore.h"
 #include "support/ListedReadings.h"
 
 namespace qorhost {
