@@ -15,21 +15,17 @@
 #include "Registry.h"
 #include "String.h"
 #include "UserFolders.h"
+#include "support/FileContents.h"
+#include "support/TextContains.h"
 
 namespace hosttest {
 namespace {
 
+using testsupport::Contains;
+using testsupport::ReadAll;
+
 const std::filesystem::path kSource = SOURCE_ROOT;
 const std::u16string kSettingsKey = u"\\Software\\QorHost\\" QORHOST_SHORT_VERSION_U16;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ClerkMistakesTest : public UserFolders {
  protected:

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "UserFolders.h"
+#include "support/TextContains.h"
 
 namespace hosttest {
 namespace {
 
-const std::filesystem::path kSource = std::filesystem::path(SOURCE_ROOT);
+using testsupport::Contains;
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+const std::filesystem::path kSource = std::filesystem::path(SOURCE_ROOT);
 
 class EditCommandTest : public UserFolders {
  protected:

@@ -23,20 +23,16 @@
 #include "Registry.h"
 #include "String.h"
 #include "UserFolders.h"
+#include "support/FileContents.h"
+#include "support/TextContains.h"
 
 namespace hosttest {
 namespace {
 
+using testsupport::Contains;
+using testsupport::ReadAll;
+
 const std::filesystem::path kSource = std::filesystem::path(SOURCE_ROOT);
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -13,15 +13,14 @@
 #include <vector>
 
 #include "UserFolders.h"
+#include "support/TextContains.h"
 
 namespace hosttest {
 namespace {
 
-const std::filesystem::path kSamples = std::filesystem::path(SOURCE_ROOT) / "samples";
+using testsupport::Contains;
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+const std::filesystem::path kSamples = std::filesystem::path(SOURCE_ROOT) / "samples";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

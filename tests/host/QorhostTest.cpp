@@ -7,9 +7,12 @@
 #include "Registry.h"
 #include "Unit_PluginVersion.h"
 #include "UserFolders.h"
+#include "support/TextContains.h"
 
 namespace hosttest {
 namespace {
+
+using testsupport::Contains;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kUnderAddressSanitizer = true;
@@ -23,10 +26,6 @@ class QorhostTest : public UserFolders {
     return RunChild(QORHOST_PATH, args, ChildEnvironment());
   }
 };
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 TEST_F(QorhostTest, InfoListsThePluginsOfTheLibraryBesideIt) {
   const ChildResult result = Qorhost({"info"});
