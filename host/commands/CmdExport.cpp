@@ -16,6 +16,7 @@
 #include "contract/ExportSession.h"
 #include "contract/HostText.h"
 #include "contract/HostVariant.h"
+#include "export/Unit_Export_BackupName.h"
 #include "report/ExportReport.h"
 #include "report/ExportVerify.h"
 #include "report/Progress.h"
@@ -40,13 +41,9 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// The name under which the export keeps the previous file: " (orig)" before the extension.
+// The name under which the export keeps the previous file, by the library's own rule.
 std::string BackupName(const std::string& path) {
-  const size_t dot = path.find_last_of('.');
-  const size_t slash = path.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return path + " (orig)";
-  return path.substr(0, dot) + " (orig)" + path.substr(dot);
+  return ToUtf8(harbel::BackupFileName(FromUtf8(path)));
 }
 
 // The lines of the file as it is now, whoever wrote it; 0 when it cannot be read.
