@@ -11,9 +11,9 @@
 #include "HostParamList.h"
 #include "HostVariant.h"
 #include "ObservedDataSet.h"
-#include "ReadingsDataSet.h"
 #include "Unit_ExportDesc.h"
 #include "store/ExportSetStore.h"
+#include "store/ReadingsDataSet.h"
 
 namespace qorhost {
 

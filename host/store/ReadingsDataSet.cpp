@@ -1,5 +1,6 @@
 #include "ReadingsDataSet.h"
 
+#include <climits>
 #include <stdexcept>
 
 #include "String.h"
@@ -7,42 +8,6 @@
 #include "Utf8.h"
 
 namespace qorhost {
-
-namespace {
-
-constexpr int kDateColumn = 10;
-
-const char* const kSelect =
-    "SELECT s.SITE, s.SBH_SERIALNO, s.STREET, s.STREETNO1, s.STREETNO2, s.CSTNAME, s.SITELCT,"
-    " s.ADC_VALF, s.SBH_VALF, r.VALF, r.DT_RDT_DATE";
-
-// The FROM and WHERE part of the query for a span; its parameters are bound by BindSpan.
-std::string Source(const ReadingSpan& span) {
-  if (span.latestOnly) {
-    return " FROM sites s JOIN readings r ON r.id = (SELECT l.id FROM readings l"
-           " WHERE l.site_id = s.id ORDER BY l.DT_RDT_DATE DESC, l.id DESC LIMIT 1)";
-  }
-  std::string source = " FROM sites s JOIN readings r ON r.site_id = s.id WHERE 1";
-  if (span.from) source += " AND r.DT_RDT_DATE >= :from";
-  if (span.until) source += " AND r.DT_RDT_DATE < :until";
-  return source;
-}
-
-void BindSpan(Statement& statement, const ReadingSpan& span) {
-  if (int index = statement.ParameterIndex(":from")) statement.BindText(index, *span.from);
-  if (int index = statement.ParameterIndex(":until")) statement.BindText(index, *span.until);
-}
-
-// The number of records of Source(span): for the latest reading of each site, the sites with a
-// reading, which needs no search for the latest one.
-std::string CountQuery(const ReadingSpan& span) {
-  if (span.latestOnly)
-    return "SELECT COUNT(*) FROM (SELECT DISTINCT site_id FROM readings) r"
-           " JOIN sites s ON s.id = r.site_id";
-  return "SELECT COUNT(*)" + Source(span);
-}
-
-}  // namespace
 
 class ReadingsDataSet::Field : public TField {
  public:
@@ -71,13 +36,9 @@ ReadingsDataSet::ReadingsDataSet(Database& database, ReadingSpan span)
 ReadingsDataSet::~ReadingsDataSet() = default;
 
 void ReadingsDataSet::Open() {
-  if (query_) return;
-  Statement count = database_.Prepare(CountQuery(span_));
-  BindSpan(count, span_);
-  recordCount_ = count.Step() ? static_cast<int32_t>(count.ColumnInt(0)) : 0;
-  const std::string order =
-      span_.latestOnly ? " ORDER BY s.id" : " ORDER BY s.id, r.DT_RDT_DATE, r.id";
-  query_.emplace(database_.Prepare(kSelect + Source(span_) + order));
+  if (cursor_) return;
+  cursor_ = MakeReadingCursor(database_, span_);
+  recordCount_ = cursor_->Count();
   Restart();
 }
 
@@ -102,7 +63,7 @@ void ReadingsDataSet::First() {
 void ReadingsDataSet::Next() {
   RequireOpen();
   if (eof_) return;
-  eof_ = !query_->Step();
+  eof_ = !cursor_->Next();
   if (!eof_) ++recNo_;
 }
 
@@ -119,46 +80,41 @@ int32_t ReadingsDataSet::GetRecordCount() {
 }
 
 void ReadingsDataSet::RequireOpen() const {
-  if (!query_) throw std::runtime_error("Cannot perform this operation on a closed dataset");
+  if (!cursor_) throw std::runtime_error("Cannot perform this operation on a closed dataset");
 }
 
 void ReadingsDataSet::Restart() {
-  query_->Reset();
-  BindSpan(*query_, span_);
-  eof_ = !query_->Step();
+  eof_ = !cursor_->Start();
   recNo_ = eof_ ? 0 : 1;
 }
 
 void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
   QorVariantClear(result);
-  const int type = query_ && !eof_ ? query_->ColumnType(column) : SQLITE_NULL;
-  switch (type) {
-    case SQLITE_NULL:
+  const CursorValue value = cursor_ && !eof_ ? cursor_->Value(column) : CursorValue();
+  switch (value.kind) {
+    case CursorValue::Kind::Null:
       result->vt = qvtNull;
       return;
-    case SQLITE_INTEGER: {
-      const int64_t value = query_->ColumnInt(column);
-      if (value >= INT32_MIN && value <= INT32_MAX) {
+    case CursorValue::Kind::Whole:
+      if (value.whole >= INT32_MIN && value.whole <= INT32_MAX) {
         result->vt = qvtInteger;
-        result->intVal = static_cast<int32_t>(value);
+        result->intVal = static_cast<int32_t>(value.whole);
       } else {
         result->vt = qvtDouble;
-        result->dblVal = static_cast<double>(value);
+        result->dblVal = static_cast<double>(value.whole);
       }
       return;
-    }
-    case SQLITE_FLOAT:
+    case CursorValue::Kind::Real:
       result->vt = qvtDouble;
-      result->dblVal = query_->ColumnDouble(column);
+      result->dblVal = value.real;
       return;
-    default:
+    case CursorValue::Kind::Text:
       break;
   }
-  const std::string_view text = query_->ColumnTextView(column);
-  if (column == kDateColumn) {
+  if (column == ReadingCursor::kDateColumn) {
     // Neighbouring records mostly share their date: it is converted once.
-    if (text != lastDate_) {
-      lastDate_.assign(text);
+    if (value.text != lastDate_) {
+      lastDate_.assign(value.text);
       lastDayNumber_ = DayNumberOfIsoDate(lastDate_);
     }
     if (lastDayNumber_) {
@@ -168,7 +124,7 @@ void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
     }
   }
   text_.clear();
-  rtl::AppendUtf8(text, text_);
+  rtl::AppendUtf8(value.text, text_);
   result->vt = qvtString;
   result->strVal = QorBStrAlloc(text_.data(), static_cast<uint32_t>(text_.size()));
 }

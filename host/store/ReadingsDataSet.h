@@ -1,6 +1,5 @@
-// The readings dataset of an export set over qorhost's SQLite database: every stored site joined
-// with its readings in the set's span, one record per reading, in the order the sites were
-// imported. Records are read from SQLite one at a time as the dataset moves, never loaded whole.
+// The readings dataset of an export set: the rows of the store's reading cursor as the records
+// a plug-in reads, one record per reading. Rows are read from the store as the dataset moves.
 #pragma once
 
 #include <memory>
@@ -8,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Database.h"
 #include "Unit_DataSet.h"
+#include "store/ReadingCursor.h"
 #include "store/TimeRange.h"
 
 namespace qorhost {
@@ -26,7 +25,7 @@ class ReadingsDataSet : public TDataSet {
   ReadingsDataSet(const ReadingsDataSet&) = delete;
   ReadingsDataSet& operator=(const ReadingsDataSet&) = delete;
 
-  // Runs the query and stands on the first record; does nothing when open.
+  // Selects the records and stands on the first; does nothing when open.
   void Open() override;
   // Looks names up ignoring ASCII case; nullptr for a name that is not one of FieldNames().
   TField* FindField(const char16_t* name) override;
@@ -46,7 +45,7 @@ class ReadingsDataSet : public TDataSet {
   Database& database_;
   ReadingSpan span_;
   std::vector<std::unique_ptr<Field>> fields_;
-  std::optional<Statement> query_;
+  std::unique_ptr<ReadingCursor> cursor_;
   bool eof_ = true;
   int32_t recNo_ = 0;
   int32_t recordCount_ = 0;

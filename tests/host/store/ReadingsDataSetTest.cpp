@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "Database.h"
-#include "ReadingsDataSet.h"
 #include "SysUtils.h"
 #include "contract/HostExportDesc.h"
 #include "contract/HostText.h"
 #include "platform/TempDir.h"
 #include "store/ExportSetStore.h"
 #include "store/ReadingStore.h"
+#include "store/ReadingsDataSet.h"
 #include "store/SiteStore.h"
 
 namespace qorhost {
