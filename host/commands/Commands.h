@@ -1,4 +1,4 @@
-// qorhost's commands. Each command lives in a file of its own (host/Cmd<Name>.cpp) and
+// qorhost's commands. Each command lives in a file of its own (Cmd<Name>.cpp, beside this) and
 // registers itself with a static CommandRegistration, declaring its own options:
 //
 //   const CommandRegistration kSites({.name = "sites",
