@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "PluginLibrary.h"
 #include "String.h"
 #include "Unit_PluginImport.h"
+#include "contract/PluginLibrary.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "ReadingsCsv.h"
+#include "store/ReadingsCsv.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "HelpText.h"
-#include "JsonLines.h"
-#include "Progress.h"
+#include "commands/CommandLine.h"
+#include "commands/HelpText.h"
+#include "report/JsonLines.h"
+#include "report/Progress.h"
 
 namespace {
 

@@ -177,12 +177,6 @@ void Save(const TEncodedLines& lines, const rtl::String& fileName, const rtl::St
 
 }  // namespace
 
-rtl::String BackupFileName(const rtl::String& fileName) {
-  const rtl::String extension = rtl::ExtractFileExt(fileName);
-  return fileName.substr(0, fileName.size() - extension.size()) + u" " +
-         LoadStr(Str::BackupSuffix) + extension;
-}
-
 void SaveKeepingBackup(const TEncodedLines& lines, const rtl::String& fileName,
                        const rtl::String& backupName) {
   Save(lines, fileName, backupName, Backup::Keep);

@@ -5,14 +5,11 @@
 #pragma once
 
 #include "String.h"
+#include "Unit_Export_BackupName.h"
 #include "Unit_Export_EncodedLines.h"
 #include "Unit_Export_TemporaryFile.h"
 
 namespace harbel {
-
-// "<file name without its extension> (orig)<extension>": D:\Billing\export.txt is backed up as
-// D:\Billing\export (orig).txt, D:\Billing\export as D:\Billing\export (orig).
-rtl::String BackupFileName(const rtl::String& fileName);
 
 // Checks that fileName and backupName are each a regular file or nothing, and that a file at
 // fileName may be written; writes lines to the locked temporary file beside fileName, with the

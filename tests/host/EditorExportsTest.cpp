@@ -5,9 +5,9 @@
 #include <list>
 #include <vector>
 
-#include "PluginLibrary.h"
 #include "Unit_PluginExport.h"
 #include "UserFolders.h"
+#include "contract/PluginLibrary.h"
 #include "forms/Form.h"
 #include "forms/Ribbon.h"
 #include "forms/Settings.h"

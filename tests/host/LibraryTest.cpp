@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "HostText.h"
-#include "PluginLibrary.h"
 #include "Unit_PluginExport.h"
 #include "Unit_PluginImport.h"
 #include "UserFolders.h"
+#include "contract/HostText.h"
+#include "contract/PluginLibrary.h"
 
 namespace hosttest {
 namespace {

@@ -2,10 +2,6 @@
 
 namespace hosttest {
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 std::filesystem::path SampleSession::Sample(const std::string& name) {
   return std::filesystem::path(SOURCE_ROOT) / "samples" / name;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UserFolders.h"
+#include "support/TextContains.h"
 
 namespace hosttest {
 
@@ -27,6 +28,6 @@ class SampleSession : public UserFolders {
   ChildResult OnSamples(const std::vector<std::string>& args) const;
 };
 
-bool Contains(const std::string& text, const std::string& part);
+using testsupport::Contains;
 
 }  // namespace hosttest

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "PluginLibrary.h"
+#include "contract/PluginLibrary.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ReadingStore.h"
+#include "store/ReadingStore.h"
 
 namespace qorhost {
 

@@ -1,0 +1,193 @@
+// qorhost preview NAME: the records that an export of the set would write, as the export-set
+// editor's preview shows them, printed as a table; nothing is written.
+//
+// The plug-in contract gives a host no preview; the loaded library's editor window has one.
+// Without a screen the editor plays a script: it clicks the preview button and saves the preview
+// grid and the message boxes it showed to files, which this command reads back.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Commands.h"
+#include "Environment.h"
+#include "ScriptFiles.h"
+#include "String.h"
+#include "SysUtils.h"
+#include "TempFolder.h"
+#include "contract/ExportSession.h"
+#include "contract/HostText.h"
+#include "report/JsonLines.h"
+#include "report/Progress.h"
+#include "store/HostDatabase.h"
+#include "store/TimeRange.h"
+
+namespace qorhost {
+
+namespace {
+
+const OptionSpec kYes{"yes", "", "answer Yes when asked whether the billing file may be replaced"};
+const OptionSpec kNo{"no", "", "answer No when asked whether the billing file may be replaced"};
+
+// The headings of the preview grid's columns: the names of the values they show.
+std::string HeadingOf(const std::string& caption) {
+  static const std::pair<const char*, const char*> kHeadings[] = {{"Site", "SITE"},
+                                                                  {"Fab.No.", "SERIALNO"},
+                                                                  {"Street", "STREET"},
+                                                                  {"No 1", "NO1"},
+                                                                  {"No 2", "NO2"},
+                                                                  {"Custommer", "CSTNAME"},
+                                                                  {"Meter Location", "SITELCT"},
+                                                                  {"ADC Value", "ADC_VALF"},
+                                                                  {"EX Value", "SBH_VALF"},
+                                                                  {"Value", "VALF"},
+                                                                  {"Consumption", "CONSUMPTION"},
+                                                                  {"Date", "DT_RDT_DATE"}};
+  for (const auto& [known, heading] : kHeadings) {
+    if (caption == known) return heading;
+  }
+  return caption;
+}
+
+using Row = std::vector<std::string>;
+
+void PrintTable(const Row& headings, const std::vector<Row>& rows) {
+  std::vector<size_t> widths;
+  for (const std::string& heading : headings) widths.push_back(FromUtf8(heading).size());
+  for (const Row& row : rows)
+    for (size_t i = 0; i < row.size(); ++i)
+      widths[i] = std::max(widths[i], FromUtf8(row[i]).size());
+  const auto print = [&](const Row& row) {
+    std::string line;
+    for (size_t i = 0; i < row.size(); ++i) {
+      line += row[i];
+      if (i + 1 < row.size()) line += std::string(widths[i] - FromUtf8(row[i]).size() + 2, ' ');
+    }
+    std::printf("%s\n", TerminalSafe(line).c_str());
+  };
+  print(headings);
+  for (const Row& row : rows) print(row);
+  std::printf("%zu records\n", rows.size());
+}
+
+// A value of the grid as JSON: the readings and the consumption as numbers, the date (in the
+// locale's short form on the grid) in ISO 8601, null for an empty cell of either.
+void AddValue(JsonObject& record, const std::string& heading, const std::string& text) {
+  static const char* const kNumbers[] = {"ADC_VALF", "SBH_VALF", "VALF", "CONSUMPTION"};
+  const bool number =
+      std::find(std::begin(kNumbers), std::end(kNumbers), heading) != std::end(kNumbers);
+  const bool date = heading == "DT_RDT_DATE";
+  if ((number || date) && text.empty()) {
+    record.AddNull(heading);
+    return;
+  }
+  const rtl::String value = rtl::Utf8ToString(text);
+  double parsed = 0;
+  if (number && rtl::TryStrToFloat(value, parsed)) {
+    record.Add(heading, parsed);
+  } else if (rtl::TDateTime day; date && rtl::TryStrToDate(value, day)) {
+    record.Add(heading, IsoDate(day));
+  } else {
+    record.Add(heading, text);
+  }
+}
+
+void PrintJson(const Row& headings, const std::vector<Row>& rows,
+               const std::vector<std::string>& errors) {
+  JsonLinesWriter json(stdout);
+  for (const Row& row : rows) {
+    JsonObject record;
+    for (size_t i = 0; i < row.size(); ++i) AddValue(record, headings[i], row[i]);
+    json.Write(JsonObject().Add("type", "row").Add("values", record));
+  }
+  JsonObject result;
+  result.Add("type", "result").Add("records", static_cast<int64_t>(rows.size()));
+  if (errors.empty())
+    result.AddNull("error");
+  else
+    result.Add("error", errors.back());
+  json.Write(result);
+}
+
+std::string Utf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Whether the set's folder holds a file of the set's file name, which the preview asks about.
+bool BillingFileExists(const ExportSetRecord& set) {
+  const std::filesystem::path name = set.fileName.value_or("");
+  return !set.folder.value_or("").empty() &&
+         std::filesystem::is_regular_file(std::filesystem::path(*set.folder) / name.filename());
+}
+
+// Opens the editor on the set, which plays the script, and closes it as the application does
+// when it ends. Answers whether the billing file existed.
+bool RunEditor(const Options& options) {
+  ExportSession session(options, options.Positional()[0]);
+  std::optional<ProgressDisplay> progress;
+  if (ProgressShown() && !options.Json()) {
+    session.desc().ObserveRecords([&progress](int32_t recNo, int32_t count) {
+      if (!progress) progress.emplace(stderr, count, TerminalWidth());
+      progress->Update(recNo);
+    });
+  }
+  const bool fileExisted = BillingFileExists(session.desc().Record());
+  session.Run([&] {
+    session.plugin().CreateEditor();
+    if (progress) progress->Finish();
+    session.library().close();
+  });
+  return fileExisted;
+}
+
+int RunPreview(const Options& options) {
+  if (options.Positional().size() != 1) throw UsageError("give exactly one export set NAME");
+  if (options.Has(kYes.name) && options.Has(kNo.name)) throw UsageError("give --yes or --no");
+  const bool json = options.Has(JsonOption().name);
+
+  const TempFolder folder;
+  const std::filesystem::path gridFile = folder.Path() / "preview.txt";
+  const std::filesystem::path boxesFile = folder.Path() / "boxes.txt";
+  // The library's windows and message boxes read these when they first need them.
+  SetEnvironmentVariable("LHARBEL_FORMS_SCRIPT", "quiet\nsave-boxes " + Utf8Path(boxesFile) +
+                                                     "\nclick dxBarLargeButtonDataPreview\n"
+                                                     "save-grid cxViewPreview " +
+                                                     Utf8Path(gridFile) + "\n");
+  if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
+  if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
+
+  const bool fileExisted = RunEditor(options);
+  const SavedGrid grid = ReadSavedGrid(gridFile);
+  std::vector<std::string> errors;
+  for (const SavedBox& box : ReadSavedBoxes(boxesFile))
+    if (box.kind == "Error") errors.push_back(box.text);
+
+  Row headings;
+  for (const std::string& caption : grid.captions) headings.push_back(HeadingOf(caption));
+  if (json)
+    PrintJson(headings, grid.rows, errors);
+  else
+    PrintTable(headings, grid.rows);
+  if (!errors.empty() && fileExisted && !options.Has(kYes.name) && !options.Has(kNo.name))
+    std::fprintf(stderr, "%s\n", kOverwriteHint);
+  if (!errors.empty() && json) throw std::runtime_error(errors.back());
+  return errors.empty() ? 0 : 1;
+}
+
+const CommandRegistration kPreview(
+    {.name = "preview",
+     .summary = "shows what an export of a set would write, writing nothing",
+     .options = {kYes, kNo},
+     .arguments = "NAME",
+     .example = "qorhost preview Meters\nqorhost preview Meters --yes --json",
+     .run = RunPreview});
+
+}  // namespace
+
+}  // namespace qorhost

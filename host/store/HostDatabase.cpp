@@ -1,0 +1,67 @@
+#include "HostDatabase.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "FileUtils.h"
+#include "OsCalls.h"
+#include "ShellFolders.h"
+#include "contract/HostIdentity.h"
+#include "contract/HostText.h"
+
+namespace qorhost {
+
+namespace {
+
+constexpr char kDatabaseFileName[] = "qorhost.db";
+// Names the database for every command that is given no --db.
+constexpr char kDatabaseVariable[] = "QORHOST_DB";
+
+rtl::String UserDataFolder() {
+  char16_t appData[4096];
+  if (!rtl::GetShellFolderPath(rtl::CSIDL_APPDATA, appData, sizeof appData / sizeof appData[0]))
+    throw std::runtime_error("the user's application-data folder is unknown; give --db PATH");
+  return rtl::IncludeTrailingPathDelimiter(rtl::IncludeTrailingPathDelimiter(appData) +
+                                           ReadHostIdentity().description);
+}
+
+}  // namespace
+
+const OptionSpec& DatabaseOption() {
+  static const OptionSpec option{"db", "PATH",
+                                 "the database (default: $QORHOST_DB, else the per-user one)"};
+  return option;
+}
+
+std::string DefaultDatabasePath() {
+  return ToUtf8(UserDataFolder()) + kDatabaseFileName;
+}
+
+std::string ChosenDatabasePath(const Options& options) {
+  if (options.Has(DatabaseOption().name)) return options.Value(DatabaseOption().name);
+  const char* environment = std::getenv(kDatabaseVariable);
+  return environment ? environment : "";
+}
+
+std::string DatabasePath(const Options& options) {
+  const std::string chosen = ChosenDatabasePath(options);
+  return chosen.empty() ? DefaultDatabasePath() : chosen;
+}
+
+std::unique_ptr<Database> OpenDatabase(const Options& options) {
+  if (ChosenDatabasePath(options).empty()) {
+    const rtl::String folder = UserDataFolder();
+    if (!rtl::ForceDirectories(folder))
+      throw std::runtime_error("Cannot create folder \"" + ToUtf8(folder) + "\"");
+  }
+  return std::make_unique<Database>(DatabasePath(options));
+}
+
+std::unique_ptr<Database> OpenExistingDatabase(const Options& options) {
+  const std::string path = DatabasePath(options);
+  if (rtl::Os().pathKind(rtl::Utf8ToString(path)) == rtl::PathKind::None)
+    throw std::runtime_error("no database at " + path + "; `qorhost import` creates one");
+  return std::make_unique<Database>(path);
+}
+
+}  // namespace qorhost

@@ -1,0 +1,132 @@
+#include "ReadingsDataSet.h"
+
+#include <climits>
+#include <stdexcept>
+
+#include "String.h"
+#include "SysUtils.h"
+#include "Utf8.h"
+
+namespace qorhost {
+
+class ReadingsDataSet::Field : public TField {
+ public:
+  Field(const ReadingsDataSet& owner, int column) : owner_(owner), column_(column) {}
+  ~Field() = default;
+  void GetValue(QorVariant* result) override { owner_.ValueOf(column_, result); }
+
+ private:
+  const ReadingsDataSet& owner_;
+  int column_;
+};
+
+const std::vector<std::u16string>& ReadingsDataSet::FieldNames() {
+  static const std::vector<std::u16string> names = {
+      u"SITE",    u"SERIALNO", u"STREET",   u"STREETNO1", u"STREETNO2",  u"CSTNAME",
+      u"SITELCT", u"ADC_VALF", u"SBH_VALF", u"VALF",      u"DT_RDT_DATE"};
+  return names;
+}
+
+ReadingsDataSet::ReadingsDataSet(Database& database, ReadingSpan span)
+    : database_(database), span_(std::move(span)) {
+  for (int i = 0; i < static_cast<int>(FieldNames().size()); ++i)
+    fields_.push_back(std::make_unique<Field>(*this, i));
+}
+
+ReadingsDataSet::~ReadingsDataSet() = default;
+
+void ReadingsDataSet::Open() {
+  if (cursor_) return;
+  cursor_ = MakeReadingCursor(database_, span_);
+  recordCount_ = cursor_->Count();
+  Restart();
+}
+
+TField* ReadingsDataSet::FindField(const char16_t* name) {
+  const std::u16string wanted(name ? name : u"");
+  const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; };
+  for (size_t i = 0; i < FieldNames().size(); ++i) {
+    const std::u16string& candidate = FieldNames()[i];
+    if (candidate.size() != wanted.size()) continue;
+    bool same = true;
+    for (size_t k = 0; same && k < wanted.size(); ++k) same = upper(wanted[k]) == candidate[k];
+    if (same) return fields_[i].get();
+  }
+  return nullptr;
+}
+
+void ReadingsDataSet::First() {
+  RequireOpen();
+  Restart();
+}
+
+void ReadingsDataSet::Next() {
+  RequireOpen();
+  if (eof_) return;
+  eof_ = !cursor_->Next();
+  if (!eof_) ++recNo_;
+}
+
+bool ReadingsDataSet::GetEof() {
+  return eof_;
+}
+
+int32_t ReadingsDataSet::GetRecNo() {
+  return recNo_;
+}
+
+int32_t ReadingsDataSet::GetRecordCount() {
+  return recordCount_;
+}
+
+void ReadingsDataSet::RequireOpen() const {
+  if (!cursor_) throw std::runtime_error("Cannot perform this operation on a closed dataset");
+}
+
+void ReadingsDataSet::Restart() {
+  eof_ = !cursor_->Start();
+  recNo_ = eof_ ? 0 : 1;
+}
+
+void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
+  QorVariantClear(result);
+  const CursorValue value = cursor_ && !eof_ ? cursor_->Value(column) : CursorValue();
+  switch (value.kind) {
+    case CursorValue::Kind::Null:
+      result->vt = qvtNull;
+      return;
+    case CursorValue::Kind::Whole:
+      if (value.whole >= INT32_MIN && value.whole <= INT32_MAX) {
+        result->vt = qvtInteger;
+        result->intVal = static_cast<int32_t>(value.whole);
+      } else {
+        result->vt = qvtDouble;
+        result->dblVal = static_cast<double>(value.whole);
+      }
+      return;
+    case CursorValue::Kind::Real:
+      result->vt = qvtDouble;
+      result->dblVal = value.real;
+      return;
+    case CursorValue::Kind::Text:
+      break;
+  }
+  if (column == ReadingCursor::kDateColumn) {
+    // Neighbouring records mostly share their date: it is converted once.
+    if (value.text != lastDate_) {
+      lastDate_.assign(value.text);
+      lastDayNumber_ = DayNumberOfIsoDate(lastDate_);
+    }
+    if (lastDayNumber_) {
+      result->vt = qvtDate;
+      result->dblVal = *lastDayNumber_;
+      return;
+    }
+  }
+  text_.clear();
+  rtl::AppendUtf8(value.text, text_);
+  result->vt = qvtString;
+  result->strVal = QorBStrAlloc(text_.data(), static_cast<uint32_t>(text_.size()));
+}
+
+}  // namespace qorhost
