@@ -14,7 +14,7 @@
 
 #include "SysUtils.h"
 #include "Unit_DataSet.h"
-#include "Unit_Export_BillingLine.h"
+#include "Unit_Billing_Line.h"
 
 class FuzzedReadingRecord : public TDataSet {
  public:

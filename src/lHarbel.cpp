@@ -8,6 +8,7 @@
 #include "Unit_PluginImport1HarbelText.h"
 #include "Unit_PluginText.h"
 #include "Unit_Registry.h"
+#include "Unit_Skin.h"
 #include "Unit_TxsUtils.h"
 
 #if defined(_WIN32)

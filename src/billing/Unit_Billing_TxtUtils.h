@@ -1,16 +1,13 @@
-// Fixed-width billing columns: the width tables' type, the splitter and the two column fillers.
+// Fixed-width billing columns: the splitter and the two column fillers.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "String.h"
 #include "StringList.h"
+#include "Unit_Billing_Columns.h"
 
 namespace harbel {
-
-// One width per column, in column order.
-using TColumnWidths = std::vector<int32_t>;
 
 class TImportTxtUtils {
  public:

@@ -1,15 +1,13 @@
 #include "Unit_PluginExport1HarbelText.h"
 
-#include <memory>
-
 #include "Application.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "FileUtils.h"
 #include "Form_Export_Detail_1HarbelText.h"
-#include "Unit_Export_DataSetFields.h"
+#include "Unit_Billing_SiteId.h"
+#include "Unit_DataSetFields.h"
 #include "Unit_Export_FileSave.h"
-#include "Unit_PluginImport1HarbelText.h"
 #include "Unit_PluginText.h"
 #include "Unit_Registry.h"
 #include "Unit_StringTable.h"
@@ -18,13 +16,6 @@
 namespace harbel {
 
 namespace {
-std::unique_ptr<TColumnWidths> g_exportWidths;
-
-rtl::String& SkinName() {
-  static rtl::String name;
-  return name;
-}
-
 // A value that the host answers into a variant, as a platform variant.
 template <class Getter>
 rtl::Variant HostValue(Getter getter) {
@@ -64,34 +55,6 @@ rtl::String MessageOf(const std::exception& error) {
   return rtl::Utf8ToString(error.what());
 }
 }  // namespace
-
-const TColumnWidths& ExportColumnWidths() {
-  if (!g_exportWidths)
-    g_exportWidths = std::make_unique<TColumnWidths>(
-        TColumnWidths{12, 8, 16, 16, 4, 5, 27, 40, 6, 6, 6, 6, 13, 6, 5, 47});
-  return *g_exportWidths;
-}
-
-rtl::String BillingSiteId(rtl::StringView hostSiteId) {
-  rtl::String siteId(hostSiteId);
-  MakeBillingSiteId(siteId);
-  return siteId;
-}
-
-void MakeBillingSiteId(rtl::String& siteId) {
-  if (siteId.size() < 10 || siteId[4] != u'-' || siteId[9] != u'-') return;
-  if (siteId.size() > 14) siteId.resize(14);
-  siteId.erase(9, 1);
-  siteId.erase(4, 1);
-}
-
-const rtl::String& CurrentSkinName() {
-  return SkinName();
-}
-
-void SetCurrentSkinName(rtl::StringView name) {
-  SkinName() = rtl::String(name);
-}
 
 // ---- TPluginExport1HarbelText ---------------------------------------------------------------
 

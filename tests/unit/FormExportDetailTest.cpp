@@ -16,6 +16,7 @@
 #include "Unit_LibraryForms.h"
 #include "Unit_PluginExport1HarbelText.h"
 #include "Unit_Registry.h"
+#include "Unit_Skin.h"
 #include "Unit_TxsUtils.h"
 #include "forms/Editors.h"
 #include "forms/Grid.h"

@@ -9,7 +9,8 @@
 
 #include "FileUtils.h"
 #include "FormTestUser.h"
-#include "Unit_Import_TxtUtils.h"
+#include "Unit_Billing_Columns.h"
+#include "Unit_Billing_TxtUtils.h"
 #include "Unit_PluginImport1HarbelText.h"
 #include "Unit_Registry.h"
 #include "platform/OsErrorCodes.h"

@@ -1,0 +1,21 @@
+#include "Unit_Skin.h"
+
+namespace harbel {
+
+namespace {
+// A function-local static: the start-up runs before namespace-scope objects are initialised.
+rtl::String& SkinName() {
+  static rtl::String name;
+  return name;
+}
+}  // namespace
+
+const rtl::String& CurrentSkinName() {
+  return SkinName();
+}
+
+void SetCurrentSkinName(rtl::StringView name) {
+  SkinName() = rtl::String(name);
+}
+
+}  // namespace harbel
