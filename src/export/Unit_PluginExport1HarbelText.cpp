@@ -145,7 +145,10 @@ void TPluginExport1HarbelText::GetOutputFileName(QorBStr* result) {
 }
 
 void TPluginExport1HarbelText::SetExportDesc(TExportDesc* desc) {
+  // The run in progress reads its description to the end, also after its callbacks return.
+  if (running_) RaiseInternalError(LoadStr(Str::ExportAlreadyRunning));
   exportDesc_ = desc;
+  if (!desc) return;
   TExportColumnList* columns = desc->GetColumns();
   if (columns->GetCount() > 0) return;
 
