@@ -13,7 +13,7 @@ class TImportTxtUtils {
  public:
   TImportTxtUtils() = delete;
 
-  // Clears fields, then appends one field per width: the line's characters at that column (as
+  // Replaces fields by one field per width: the line's characters at that column (as
   // far as the line reaches), with characters of code 32 or less trimmed from both ends.
   static void SplitLine(rtl::StringView line, const TColumnWidths& widths,
                         rtl::TStringList& fields);

@@ -110,7 +110,7 @@ class TPluginExport1HarbelText : public TPluginExport {
   TPluginNotifyEvent onEditorClosed_{};
   // Switches that no operation sets: a cancel request, and updating an existing file in place.
   bool cancelRequested_ = false;
-  bool running_ = false;  // a run is going on; another one is refused
+  bool running_ = false;  // a run is going on; another one, and SetExportDesc, are refused
   [[maybe_unused]] bool updateExisting_ = false;
   TLifetimeAnchor lifetime_;
 };

@@ -3,7 +3,6 @@
 namespace harbel {
 
 namespace {
-// A function-local static: the start-up runs before namespace-scope objects are initialised.
 rtl::String& SkinName() {
   static rtl::String name;
   return name;
