@@ -86,9 +86,9 @@ typedef QorPlugin::TPlugin* (*QorPlugin_CreateObjectFn)(int32_t id, int32_t unus
 typedef void (*QorPlugin_SetSkinFn)(const char16_t* name);
 // Closes the library's editor windows; the language code is not otherwise used.
 typedef void (*QorPlugin_SetLanguageFn)(int32_t code);
-// Closes the library's editor windows, processing one window message after each; with none open
-// it does nothing. Editor-closed notifications fire inside this call. A host calls it after
-// destroying its plug-in objects and before unloading the library.
+// Closes the library's editor windows, processing one window message after each, in which the
+// window normally frees itself and fires its editor-closed notification; with none open it does
+// nothing. A host calls it after destroying its plug-in objects and before unloading the library.
 typedef void (*QorPlugin_CloseFn)(void);
 }
 
