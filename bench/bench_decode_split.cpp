@@ -12,8 +12,8 @@
 #include "CodePage.h"
 #include "StringList.h"
 #include "TextFile.h"
-#include "Unit_Import_TxtUtils.h"
-#include "Unit_PluginImport1HarbelText.h"
+#include "Unit_Billing_Columns.h"
+#include "Unit_Billing_TxtUtils.h"
 
 namespace {
 

@@ -160,7 +160,7 @@ Timing TimeAwk(const std::string& script, const std::string& tsv, const std::str
   const auto start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
-    std::freopen(output.c_str(), "wb", stdout);
+    if (!std::freopen(output.c_str(), "wb", stdout)) _exit(126);
     setenv("LC_ALL", "C", 1);
     execlp("gawk", "gawk", "-f", script.c_str(), tsv.c_str(), static_cast<char*>(nullptr));
     _exit(127);

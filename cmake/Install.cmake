@@ -37,6 +37,9 @@ install(FILES ${CMAKE_BINARY_DIR}/sdk/QorPluginConfig.cmake
   ${CMAKE_CURRENT_LIST_DIR}/QorPluginStampVersion.cmake
   DESTINATION ${QORPLUGIN_CMAKE_DIR})
 
+# Read when configuring: a new contract version configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/plugin/Unit_PluginVersion.h)
 file(STRINGS ${PROJECT_SOURCE_DIR}/src/plugin/Unit_PluginVersion.h contract_numbers
   REGEX "^#define QOR_PLUGIN_CONTRACT_VERSION_(MAJOR|MINOR) ")
 string(REGEX REPLACE "[^;]* ([0-9]+);[^;]* ([0-9]+)" "\\1.\\2" QORPLUGIN_CONTRACT_VERSION

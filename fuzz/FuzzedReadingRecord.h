@@ -13,8 +13,8 @@
 #include <string>
 
 #include "SysUtils.h"
+#include "Unit_Billing_Line.h"
 #include "Unit_DataSet.h"
-#include "Unit_Export_BillingLine.h"
 
 class FuzzedReadingRecord : public TDataSet {
  public:

@@ -14,7 +14,7 @@
 #include "FuzzedReadingRecord.h"
 #include "StringList.h"
 #include "SysUtils.h"
-#include "Unit_Export_BillingLine.h"
+#include "Unit_Billing_Line.h"
 
 namespace {
 

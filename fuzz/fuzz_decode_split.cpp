@@ -8,9 +8,8 @@
 
 #include "StringList.h"
 #include "TextFile.h"
-#include "Unit_Import_TxtUtils.h"
-#include "Unit_PluginExport1HarbelText.h"
-#include "Unit_PluginImport1HarbelText.h"
+#include "Unit_Billing_Columns.h"
+#include "Unit_Billing_TxtUtils.h"
 
 namespace {
 

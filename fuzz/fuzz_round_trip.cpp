@@ -24,8 +24,9 @@
 #include "FuzzedReadingRecord.h"
 #include "StringList.h"
 #include "SysUtils.h"
-#include "Unit_Export_BillingLine.h"
-#include "Unit_Export_DataSetFields.h"
+#include "Unit_Billing_Line.h"
+#include "Unit_Billing_SiteId.h"
+#include "Unit_DataSetFields.h"
 #include "Unit_Export_EncodedLines.h"
 #include "Unit_PluginImport1HarbelText.h"
 

@@ -8,6 +8,7 @@
 #include "Unit_PluginImport1HarbelText.h"
 #include "Unit_PluginText.h"
 #include "Unit_Registry.h"
+#include "Unit_Skin.h"
 #include "Unit_TxsUtils.h"
 
 #if defined(_WIN32)
@@ -23,36 +24,22 @@ bool g_started = false;
 
 constexpr int32_t kPluginIds[] = {harbel::kImportPluginId, harbel::kExportPluginId};
 
+}  // namespace
+
+// The OS's loader runs these when it loads and unloads the library (ModuleEntry.h). A start-up
+// that fails leaves the library offering no plug-ins where the OS loads it anyway.
+//
 // The host executable's version information names the per-user folder and settings key, so
 // the start-up reads the process's executable, not this library's file. It runs before the
 // initialisers of the other units: whatever it reaches keeps its state in function-local
 // statics, never in namespace-scope objects that need dynamic initialisation.
-void StartModule() {
+void rtl::ModuleStart() {
   // A code page setting that names no supported code page fails the start-up, before any billing
   // file is read or written in the wrong one.
   rtl::AnsiCodePage::System();
   harbel::InitModuleInfo(rtl::Os().executablePath());
   harbel::CreateRegCurrentUser();
   g_started = true;
-}
-
-// The skin reaches the ribbons and skin controllers of the library's open windows.
-void ApplySkinToForms(rtl::StringView name) {
-  harbel::ApplySkinToLibraryForms(rtl::String(name));
-}
-
-// Closes the library's export-set editor windows, last first, handling one message after each
-// close request.
-void CloseEditorWindows() {
-  harbel::CloseExportEditorWindows();
-}
-
-}  // namespace
-
-// The OS's loader runs these when it loads and unloads the library (ModuleEntry.h). A start-up
-// that fails leaves the library offering no plug-ins where the OS loads it anyway.
-void rtl::ModuleStart() {
-  StartModule();
 }
 
 void rtl::ModuleStop() {
@@ -84,13 +71,13 @@ QOR_EXPORT TPlugin* QorPlugin_CreateObject(int32_t id, int32_t, int32_t) {
 
 QOR_EXPORT void QorPlugin_SetSkin(const char16_t* name) {
   harbel::SetCurrentSkinName(harbel::ArgumentText(name));
-  ApplySkinToForms(harbel::CurrentSkinName());
+  harbel::ApplySkinToLibraryForms(harbel::CurrentSkinName());
 }
 
 QOR_EXPORT void QorPlugin_SetLanguage(int32_t) {
-  CloseEditorWindows();
+  harbel::CloseExportEditorWindows();
 }
 
 QOR_EXPORT void QorPlugin_Close(void) {
-  CloseEditorWindows();
+  harbel::CloseExportEditorWindows();
 }

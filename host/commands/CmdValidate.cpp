@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "Unit_PluginExport.h"
 #include "Unit_PluginImport.h"
+#include "ValidateProbe.h"
 #include "contract/HostText.h"
 #include "contract/PluginLibrary.h"
 #include "report/JsonLines.h"
@@ -209,8 +210,102 @@ std::string CheckWithoutExportSet(TPlugin& plugin) {
   return reason;
 }
 
+// Before OpenSource an import holds no lines: ReadRecord answers as at the end of the data.
+std::string CheckReadBeforeOpenSource(TPluginImport& importer) {
+  const int32_t count = importer.GetValueCount();
+  if (count < 0 || count > 4096) return "GetValueCount answers " + std::to_string(count);
+  std::vector<QorVariant> values(static_cast<size_t>(count));
+  for (QorVariant& value : values) QorVariantInit(&value);
+  bool delivered = false;
+  try {
+    delivered = importer.ReadRecord(values.data());
+  } catch (...) {
+    for (QorVariant& value : values) QorVariantClear(&value);
+    throw;
+  }
+  for (QorVariant& value : values) QorVariantClear(&value);
+  if (delivered) return "it delivers a record";
+  const std::string text = AnsweredText([&](QorBStr* r) { importer.GetErrorText(r); });
+  return text.empty() ? std::string() : "GetErrorText answers '" + text + "'";
+}
+
+std::string CheckDetachingTheExportSet(TPluginExport& exporter, ProbeExportDesc& desc) {
+  exporter.SetExportDesc(&desc);
+  if (exporter.GetExportDesc() != &desc)
+    return "GetExportDesc does not answer the attached description";
+  exporter.SetExportDesc(nullptr);
+  if (exporter.GetExportDesc() != nullptr) return "GetExportDesc still answers a description";
+  return FailsWithAText(exporter, "Execute", [&] { exporter.Execute(); });
+}
+
+// A run over a description without readings; its export-started notification calls the plug-in
+// again as a host's callback might. Both calls must be refused with a text, and the run must
+// keep its description.
+std::string CheckReentryDuringARun(TPluginExport& exporter, ProbeExportDesc& desc) {
+  struct Reentry {
+    TPluginExport& exporter;
+    int notifications = 0;
+    std::string reason;
+    void Refused(const char* operation, const std::function<void()>& call) {
+      try {
+        call();
+        reason += std::string(reason.empty() ? "" : "; ") + operation + " is accepted";
+      } catch (const std::exception& error) {
+        if (std::string(error.what()).empty())
+          reason += std::string(reason.empty() ? "" : "; ") + operation + " raises an empty text";
+      }
+    }
+  } reentry{exporter, 0, {}};
+  exporter.SetExportDesc(&desc);
+  exporter.SetOnExportStarted({[](void* data, TPlugin*) {
+                                 auto& r = *static_cast<Reentry*>(data);
+                                 ++r.notifications;
+                                 r.Refused("Execute", [&] { r.exporter.Execute(); });
+                                 r.Refused("SetExportDesc",
+                                           [&] { r.exporter.SetExportDesc(nullptr); });
+                               },
+                               &reentry});
+  const bool answered = exporter.Execute();
+  exporter.SetOnExportStarted({});
+  std::string reason = reentry.reason;
+  auto add = [&](const std::string& text) { reason += (reason.empty() ? "" : "; ") + text; };
+  if (!answered) add("Execute answers false");
+  if (reentry.notifications != 1)
+    add("the export-started notification came " + std::to_string(reentry.notifications) + " times");
+  if (exporter.GetExportDesc() != &desc) add("the run's description is no longer attached");
+  exporter.SetExportDesc(nullptr);
+  return reason;
+}
+
+// The order rules of the contract that a host can check without files or windows, each on a
+// fresh object. probeFolder names a folder that does not exist.
+void CheckOrderRules(CheckReport& report, const PluginLibrary& library, int32_t id,
+                     const std::string& key, const std::u16string& probeFolder) {
+  const std::string prefix = "id " + std::to_string(id) + ": ";
+  if (key == "QorPlugin_Import") {
+    report.Run(prefix + "ReadRecord before OpenSource answers false with an empty error text", [&] {
+      PluginPtr plugin = library.Create(id);
+      return CheckReadBeforeOpenSource(static_cast<TPluginImport&>(*plugin));
+    });
+  } else if (key == "QorPlugin_Export") {
+    report.Run(prefix +
+                   "SetExportDesc(nullptr) detaches the export set; Execute then fails with a "
+                   "text",
+               [&] {
+                 ProbeExportDesc desc(probeFolder);
+                 PluginPtr plugin = library.Create(id);
+                 return CheckDetachingTheExportSet(static_cast<TPluginExport&>(*plugin), desc);
+               });
+    report.Run(prefix + "a run refuses Execute and SetExportDesc from its callbacks", [&] {
+      ProbeExportDesc desc(probeFolder);
+      PluginPtr plugin = library.Create(id);
+      return CheckReentryDuringARun(static_cast<TPluginExport&>(*plugin), desc);
+    });
+  }
+}
+
 void CheckPlugin(CheckReport& report, const PluginLibrary& library, int32_t id,
-                 std::vector<std::u16string>& keys) {
+                 std::vector<std::u16string>& keys, const std::u16string& probeFolder) {
   const std::string prefix = "id " + std::to_string(id) + ": ";
   PluginPtr plugin;
   report.Run(prefix + "creates an object", [&] {
@@ -238,6 +333,7 @@ void CheckPlugin(CheckReport& report, const PluginLibrary& library, int32_t id,
     report.Run(prefix + "Execute and CreateEditor without an export set fail with a text",
                [&] { return CheckWithoutExportSet(*plugin); });
   }
+  CheckOrderRules(report, library, id, key, probeFolder);
 }
 
 int RunValidate(const Options& options) {
@@ -297,7 +393,8 @@ int RunValidate(const Options& options) {
   });
 
   std::vector<std::u16string> keys;
-  for (int32_t id : ids) CheckPlugin(report, *library, id, keys);
+  const std::u16string probeFolder = FromUtf8(path + ".no-such-folder");
+  for (int32_t id : ids) CheckPlugin(report, *library, id, keys, probeFolder);
 
   if (keys.size() > 1) {
     report.Run("no plug-in's IsKey accepts another plug-in's key", [&] {

@@ -6,9 +6,11 @@
 #include "Dialogs.h"
 #include "FileUtils.h"
 #include "SysUtils.h"
+#include "Unit_Billing_Columns.h"
 #include "Unit_ExportDescValues.h"
 #include "Unit_PluginExport1HarbelText.h"
 #include "Unit_Registry.h"
+#include "Unit_Skin.h"
 #include "Unit_StringTable.h"
 #include "Unit_TxsUtils.h"
 #include "forms/Editors.h"
@@ -31,21 +33,26 @@ const char kDefinition[] =
 constexpr std::array<uint8_t, 8> kTimeRangeCodes = {1, 10, 11, 20, 21, 40, 41, 255};
 constexpr uint8_t kCustomTimeRange = 255;
 
-// Grid columns of the preview and the values-list columns they show (the consumption, column
-// 11, is normalised first).
+// Grid columns of the preview and the values-list columns they show (the consumption is
+// normalised first).
 struct PreviewColumn {
   const char16_t* name;
   int valuesColumn;
 };
 constexpr PreviewColumn kPreviewColumns[] = {
-    {u"cxPreviewColumnSite", 0},         {u"cxPreviewColumnSerialNo", 1},
-    {u"cxPreviewColumnStreet", 3},       {u"cxPreviewColumnStreetNo1", 4},
-    {u"cxPreviewColumnStreetNo2", 5},    {u"cxPreviewColumnCustommer", 6},
-    {u"cxPreviewColumnLocation", 7},     {u"cxPreviewColumnADC", 8},
-    {u"cxPreviewColumnExValue", 9},      {u"cxPreviewColumnValue", 10},
-    {u"cxPreviewColumnConsumption", 11}, {u"cxPreviewColumnDate", 13},
+    {u"cxPreviewColumnSite", colSite},
+    {u"cxPreviewColumnSerialNo", colSerialNo},
+    {u"cxPreviewColumnStreet", colStreet},
+    {u"cxPreviewColumnStreetNo1", colStreetNo1},
+    {u"cxPreviewColumnStreetNo2", colStreetNo2},
+    {u"cxPreviewColumnCustommer", colCustomerName},
+    {u"cxPreviewColumnLocation", colLocation},
+    {u"cxPreviewColumnADC", colAdcValue},
+    {u"cxPreviewColumnExValue", colPreviousReading},
+    {u"cxPreviewColumnValue", colNewReading},
+    {u"cxPreviewColumnConsumption", colConsumption},
+    {u"cxPreviewColumnDate", colReadingDate},
 };
-constexpr int kConsumptionColumn = 11;
 
 template <class Owner, class... Args>
 rtl::THandler Bind(Owner* owner, void (Owner::*handler)(rtl::TComponent*, Args...)) {
@@ -279,14 +286,14 @@ void TFormExportDetail1HarbelText::AddPreviewRowCallback(void* self, rtl::TStrin
 }
 
 void TFormExportDetail1HarbelText::AddPreviewRow(const rtl::TStringList& values) {
-  rtl::String consumption = values[kConsumptionColumn];
+  rtl::String consumption = values[colConsumption];
   if (!consumption.empty()) consumption = rtl::IntToStr(rtl::StrToInt(consumption));
 
   auto& view = Control<rtl::TGridTableView>(u"cxViewPreview");
   int record = view.AppendRecord();
   for (const PreviewColumn& column : kPreviewColumns) {
     const rtl::String& text =
-        column.valuesColumn == kConsumptionColumn ? consumption : values[column.valuesColumn];
+        column.valuesColumn == colConsumption ? consumption : values[column.valuesColumn];
     view.SetValue(record, *view.ColumnByName(column.name), text);
   }
 }

@@ -23,6 +23,12 @@ rtl::String ReadDescName(TExportDesc& desc) {
   return text;
 }
 
+rtl::Variant ReadParamValue(TD4ParamList& params, const char16_t* name) {
+  THostVariant value;
+  params.GetValue(name, value.get());
+  return ToVariant(value.value());
+}
+
 void WriteParamValue(TD4ParamList& params, const char16_t* name, const rtl::Variant& value) {
   THostVariant hostValue(value);
   params.SetValue(name, hostValue.get());

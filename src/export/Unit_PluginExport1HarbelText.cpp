@@ -1,15 +1,14 @@
 #include "Unit_PluginExport1HarbelText.h"
 
-#include <memory>
-
 #include "Application.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "FileUtils.h"
 #include "Form_Export_Detail_1HarbelText.h"
-#include "Unit_Export_DataSetFields.h"
+#include "Unit_Billing_SiteId.h"
+#include "Unit_DataSetFields.h"
+#include "Unit_ExportDescValues.h"
 #include "Unit_Export_FileSave.h"
-#include "Unit_PluginImport1HarbelText.h"
 #include "Unit_PluginText.h"
 #include "Unit_Registry.h"
 #include "Unit_StringTable.h"
@@ -18,33 +17,6 @@
 namespace harbel {
 
 namespace {
-std::unique_ptr<TColumnWidths> g_exportWidths;
-
-rtl::String& SkinName() {
-  static rtl::String name;
-  return name;
-}
-
-// A value that the host answers into a variant, as a platform variant.
-template <class Getter>
-rtl::Variant HostValue(Getter getter) {
-  struct Answer {
-    QorVariant value;
-    Answer() { QorVariantInit(&value); }
-    ~Answer() { QorVariantClear(&value); }
-  } answer;
-  getter(&answer.value);
-  return ToVariant(answer.value);
-}
-
-QorVariant ByteVariant(uint8_t value) {
-  QorVariant variant;
-  QorVariantInit(&variant);
-  variant.vt = qvtByte;
-  variant.byteVal = value;
-  return variant;
-}
-
 // The site id of the dataset's current record as the dataset shows it; false when it has none.
 bool SiteOfRecord(TDataSet& dataSet, rtl::String& site) {
   try {
@@ -64,34 +36,6 @@ rtl::String MessageOf(const std::exception& error) {
   return rtl::Utf8ToString(error.what());
 }
 }  // namespace
-
-const TColumnWidths& ExportColumnWidths() {
-  if (!g_exportWidths)
-    g_exportWidths = std::make_unique<TColumnWidths>(
-        TColumnWidths{12, 8, 16, 16, 4, 5, 27, 40, 6, 6, 6, 6, 13, 6, 5, 47});
-  return *g_exportWidths;
-}
-
-rtl::String BillingSiteId(rtl::StringView hostSiteId) {
-  rtl::String siteId(hostSiteId);
-  MakeBillingSiteId(siteId);
-  return siteId;
-}
-
-void MakeBillingSiteId(rtl::String& siteId) {
-  if (siteId.size() < 10 || siteId[4] != u'-' || siteId[9] != u'-') return;
-  if (siteId.size() > 14) siteId.resize(14);
-  siteId.erase(9, 1);
-  siteId.erase(4, 1);
-}
-
-const rtl::String& CurrentSkinName() {
-  return SkinName();
-}
-
-void SetCurrentSkinName(rtl::StringView name) {
-  SkinName() = rtl::String(name);
-}
 
 // ---- TPluginExport1HarbelText ---------------------------------------------------------------
 
@@ -182,7 +126,10 @@ void TPluginExport1HarbelText::GetOutputFileName(QorBStr* result) {
 }
 
 void TPluginExport1HarbelText::SetExportDesc(TExportDesc* desc) {
+  // The run in progress reads its description to the end, also after its callbacks return.
+  if (running_) RaiseInternalError(LoadStr(Str::ExportAlreadyRunning));
   exportDesc_ = desc;
+  if (!desc) return;
   TExportColumnList* columns = desc->GetColumns();
   if (columns->GetCount() > 0) return;
 
@@ -195,10 +142,8 @@ void TPluginExport1HarbelText::SetExportDesc(TExportDesc* desc) {
   desc->SetPluginId(kExportPluginId);
   desc->SetFirstSwitch(true);
   desc->SetSecondSwitch(true);
-  const QorVariant noSetting = ByteVariant(0);
-  desc->SetNumericSetting(&noSetting);
-  const QorVariant upToDate = ByteVariant(1);
-  desc->SetTimeRange(&upToDate);
+  WriteDescValue(*desc, &TExportDesc::SetNumericSetting, rtl::Variant::FromByte(0));
+  WriteDescValue(*desc, &TExportDesc::SetTimeRange, rtl::Variant::FromByte(1));
 
   // The settings object exists once the library has started; code linked without the start-up
   // (tests, tools) has no remembered folder.
@@ -206,14 +151,8 @@ void TPluginExport1HarbelText::SetExportDesc(TExportDesc* desc) {
   const rtl::String folder =
       settings ? settings->ReadString(u"Export 1. Harbel", u"MRU Folder", rtl::String())
                : rtl::String();
-  if (!folder.empty()) {
-    QorVariant folderValue;
-    QorVariantInit(&folderValue);
-    folderValue.vt = qvtString;
-    folderValue.strVal = QorBStrAlloc(folder.data(), static_cast<uint32_t>(folder.size()));
-    desc->SetFolder(&folderValue);
-    QorVariantClear(&folderValue);
-  }
+  if (!folder.empty())
+    WriteDescValue(*desc, &TExportDesc::SetFolder, rtl::Variant::FromString(folder));
 }
 
 void TPluginExport1HarbelText::SetOnEditorClosed(TPluginNotifyEvent event) {
@@ -264,21 +203,20 @@ void TPluginExport1HarbelText::Unused10() {
   rtl::AbstractError();
 }
 
-// The editor window comes with the forms; until then none can be made.
 TPluginWindow TPluginExport1HarbelText::CreateEditor() {
   RequireExportDesc();
   return TFormExportDetail1HarbelText::Open(*this);
 }
 
 void TPluginExport1HarbelText::ValidateFileNames() {
-  const rtl::Variant fileName = HostValue([&](QorVariant* v) { exportDesc_->GetFileName(v); });
+  const rtl::Variant fileName = ReadDescValue(*exportDesc_, &TExportDesc::GetFileName);
   if (fileName.IsEmpty() ||
       (fileName.type() == rtl::Variant::Type::String && fileName.StringValue().empty())) {
     RaiseInternalError(LoadStr(Str::FileNameCannotBeEmptyDot) + u" " +
                        LoadStr(Str::EnterValidFileName));
   }
   // The question concerns the file that the run writes: the folder followed by the name part.
-  const rtl::Variant folder = HostValue([&](QorVariant* v) { exportDesc_->GetFolder(v); });
+  const rtl::Variant folder = ReadDescValue(*exportDesc_, &TExportDesc::GetFolder);
   const rtl::String checkedPath = rtl::IncludeTrailingPathDelimiter(folder.AsString()) +
                                   rtl::ExtractFileName(fileName.AsString());
   if (!rtl::FileExists(checkedPath)) return;
@@ -331,8 +269,8 @@ void TPluginExport1HarbelText::RunExport(const TExportPreviewEvent& preview) {
 void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
                                              const TExportPreviewEvent& preview) {
   const bool isPreview = preview.Code != nullptr;
-  const rtl::Variant folder = HostValue([&](QorVariant* v) { exportDesc_->GetFolder(v); });
-  const rtl::Variant fileName = HostValue([&](QorVariant* v) { exportDesc_->GetFileName(v); });
+  const rtl::Variant folder = ReadDescValue(*exportDesc_, &TExportDesc::GetFolder);
+  const rtl::Variant fileName = ReadDescValue(*exportDesc_, &TExportDesc::GetFileName);
   const rtl::String targetPath = rtl::IncludeTrailingPathDelimiter(folder.AsString()) +
                                  rtl::ExtractFileName(fileName.AsString());
 
@@ -376,13 +314,13 @@ void TPluginExport1HarbelText::ConvertRecord(TDataSet& dataSet, rtl::TStringList
 // with an output folder in "CopyToFolder", writes there and leaves the folder's file alone.
 void TPluginExport1HarbelText::SaveOutput(const TEncodedLines& lines,
                                           const rtl::String& targetPath) {
-  const rtl::String outputFolder = rtl::VarToStr(
-      HostValue([&](QorVariant* v) { exportDesc_->GetParams()->GetValue(u"CopyToFolder", v); }));
+  const rtl::String outputFolder =
+      rtl::VarToStr(ReadParamValue(*exportDesc_->GetParams(), u"CopyToFolder"));
   if (outputFolder.empty()) {
     outputFileName_ = targetPath;
     SaveKeepingBackup(lines, targetPath, BackupFileName(targetPath));
   } else {
-    const rtl::Variant fileName = HostValue([&](QorVariant* v) { exportDesc_->GetFileName(v); });
+    const rtl::Variant fileName = ReadDescValue(*exportDesc_, &TExportDesc::GetFileName);
     outputFileName_ =
         rtl::IncludeTrailingPathDelimiter(outputFolder) + rtl::ExtractFileName(fileName.AsString());
     SaveReplacing(lines, outputFileName_);

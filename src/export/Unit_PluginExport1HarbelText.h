@@ -1,30 +1,16 @@
-// The export plug-in (id 108) and the export side of the billing record format.
+// The export plug-in (id 108).
 #pragma once
 
 #include <array>
 
 #include "String.h"
 #include "StringList.h"
-#include "Unit_Export_BillingLine.h"
+#include "Unit_Billing_Line.h"
 #include "Unit_Export_EncodedLines.h"
-#include "Unit_Import_TxtUtils.h"
 #include "Unit_Lifetime.h"
 #include "Unit_PluginExport.h"
 
 namespace harbel {
-
-// The export width table: the 15 import columns and a 47-character trailing blank area (223).
-const TColumnWidths& ExportColumnWidths();
-
-// The billing form of a host site id: when it has at least ten characters and its fifth and
-// tenth characters are both '-', characters 1-4, 6-9 and 11-14 joined; otherwise unchanged.
-rtl::String BillingSiteId(rtl::StringView hostSiteId);
-// The same in place.
-void MakeBillingSiteId(rtl::String& siteId);
-
-// The host's current skin name, empty at load; editor windows apply it while being created.
-const rtl::String& CurrentSkinName();
-void SetCurrentSkinName(rtl::StringView name);
 
 inline constexpr int32_t kExportPluginId = 108;
 inline constexpr char16_t kExportPluginKey[] = u"QorPlugin_Export";
@@ -124,7 +110,7 @@ class TPluginExport1HarbelText : public TPluginExport {
   TPluginNotifyEvent onEditorClosed_{};
   // Switches that no operation sets: a cancel request, and updating an existing file in place.
   bool cancelRequested_ = false;
-  bool running_ = false;  // a run is going on; another one is refused
+  bool running_ = false;  // a run is going on; another one, and SetExportDesc, are refused
   [[maybe_unused]] bool updateExisting_ = false;
   TLifetimeAnchor lifetime_;
 };

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <numeric>
 
 #include "Exception.h"
 #include "FileUtils.h"
 #include "SysUtils.h"
+#include "Unit_Billing_Columns.h"
+#include "Unit_Billing_SiteId.h"
+#include "Unit_Billing_TxtUtils.h"
 #include "Unit_HostVariant.h"
 #include "Unit_PluginText.h"
 #include "Unit_Registry.h"
@@ -17,8 +19,6 @@
 namespace harbel {
 
 namespace {
-std::unique_ptr<TColumnWidths> g_importWidths;
-
 constexpr int16_t kRecordValueCount = 11;
 
 // The host field that receives each value of a record, by value index.
@@ -38,29 +38,6 @@ rtl::String MessageOf(const std::exception& error) {
   return rtl::Utf8ToString(error.what());
 }
 }  // namespace
-
-const TColumnWidths& ImportColumnWidths() {
-  if (!g_importWidths)
-    g_importWidths = std::make_unique<TColumnWidths>(
-        TColumnWidths{12, 8, 16, 16, 4, 5, 27, 40, 6, 6, 6, 6, 13, 6, 5});
-  return *g_importWidths;
-}
-
-rtl::String NormalizeSiteId(rtl::StringView siteId) {
-  rtl::String result;
-  NormalizeSiteIdInto(siteId, result);
-  return result;
-}
-
-void NormalizeSiteIdInto(rtl::StringView siteId, rtl::String& out) {
-  if (rtl::TrimView(siteId).size() < 12) {
-    out.assign(siteId);
-    return;
-  }
-  out.assign(siteId.substr(0, 4)).append(u"-");
-  out.append(siteId.substr(4, 4)).append(u"-");
-  out.append(siteId.substr(8, 4));
-}
 
 // ---- TPluginImport1HarbelText ---------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// The import plug-in (id 107) and the import side of the billing record format.
+// The import plug-in (id 107).
 #pragma once
 
 #include <cstdint>
@@ -6,20 +6,10 @@
 #include "String.h"
 #include "StringList.h"
 #include "TextFile.h"
-#include "Unit_Import_TxtUtils.h"
 #include "Unit_PluginImport.h"
 #include "Variant.h"
 
 namespace harbel {
-
-// The import width table, 15 columns, 176 characters; built on first use, shared afterwards.
-const TColumnWidths& ImportColumnWidths();
-
-// The host form of a billing-form site id: 'ABCDEFGHIJKL' -> 'ABCD-EFGH-IJKL' (characters from
-// the thirteenth on dropped); a value shorter than 12 once trimmed is returned unchanged.
-rtl::String NormalizeSiteId(rtl::StringView siteId);
-// The same into `out`, reusing its storage.
-void NormalizeSiteIdInto(rtl::StringView siteId, rtl::String& out);
 
 inline constexpr int32_t kImportPluginId = 107;
 inline constexpr char16_t kImportPluginKey[] = u"QorPlugin_Import";

@@ -1,6 +1,7 @@
 // Host-provided objects: the readings dataset of an export description. The host implements
 // and owns it; the library opens it, walks it from First to the end with Next and reads the
-// current record's fields. The library never closes it or restores its position.
+// current record's fields. The library never closes it or restores its position, and uses it
+// and its fields only inside one run (Unit_PluginExport.h).
 #ifndef QOR_UNIT_DATASET_H
 #define QOR_UNIT_DATASET_H
 

@@ -1,5 +1,6 @@
 // Host-provided objects: the export description (an export set), its column list and columns.
-// The host implements and owns them; the library keeps only the attached description.
+// The host implements and owns them; the library keeps only the attached description, for as
+// long as it is attached (Unit_PluginExport.h), and calls it on the host's main thread.
 // Getters answer what the matching setter stored last; Null or empty means unset. Variant
 // answers go into a caller-owned *result, cleared first. Positions named Unused* are the host's.
 // Save, SaveAsNew and Delete raise a std::exception when the host cannot do them.
@@ -87,7 +88,8 @@ class TExportDesc {
   virtual void Save() = 0;
   virtual void SaveAsNew() = 0;
   virtual void Delete() = 0;
-  // 40. The readings dataset of this set (owned by the host).
+  // 40. The readings dataset of this set (owned by the host). Asked for once per run and used
+  //     only during that run.
   virtual TDataSet* GetDataSet() = 0;
 
  protected:

@@ -5,11 +5,11 @@
 #define QOR_UNIT_PLUGIN_VERSION_H
 
 #define QOR_PLUGIN_CONTRACT_VERSION_MAJOR 1
-#define QOR_PLUGIN_CONTRACT_VERSION_MINOR 0
+#define QOR_PLUGIN_CONTRACT_VERSION_MINOR 1
 
 #define QOR_PLUGIN_CONTRACT_STRINGIFY_(x) #x
 #define QOR_PLUGIN_CONTRACT_STRINGIFY(x) QOR_PLUGIN_CONTRACT_STRINGIFY_(x)
-// "1.0": the version as text, for hosts that report what they were built against.
+// "1.1": the version as text, for hosts that report what they were built against.
 #define QOR_PLUGIN_CONTRACT_VERSION                                \
   QOR_PLUGIN_CONTRACT_STRINGIFY(QOR_PLUGIN_CONTRACT_VERSION_MAJOR) \
   "." QOR_PLUGIN_CONTRACT_STRINGIFY(QOR_PLUGIN_CONTRACT_VERSION_MINOR)

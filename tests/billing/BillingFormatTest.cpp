@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "StringList.h"
-#include "Unit_Import_TxtUtils.h"
-#include "Unit_PluginExport1HarbelText.h"
-#include "Unit_PluginImport1HarbelText.h"
+#include "Unit_Billing_Columns.h"
+#include "Unit_Billing_SiteId.h"
+#include "Unit_Billing_TxtUtils.h"
 
 namespace harbel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "Exception.h"
 #include "SysUtils.h"
-#include "Unit_Export_BillingLine.h"
+#include "Unit_Billing_Line.h"
 #include "support/ReadingRows.h"
 #include "support/ScopedFormatSettings.h"
 

@@ -335,6 +335,43 @@ TEST_F(ExportPluginTest, RunStartedDuringARunIsRefused) {
   EXPECT_EQ(dir_.ReadBytes("export (orig).txt").size(), 3u * 225);
 }
 
+// A host may attach another description, or none, between runs; during a run (from one of its
+// callbacks) the run's description stays attached and the run writes where it began to.
+TEST_F(ExportPluginTest, DescriptionIsReplacedOnlyBetweenRuns) {
+  struct Nested {
+    TPluginExport1HarbelText* plugin;
+    testsupport::TestExportDesc other;
+    std::vector<std::string> errors;
+  } nested{&plugin_, {}, {}};
+  plugin_.SetOnProgress({[](void* self, int32_t, int32_t) {
+                           auto& n = *static_cast<Nested*>(self);
+                           for (TExportDesc* desc : {static_cast<TExportDesc*>(nullptr),
+                                                     static_cast<TExportDesc*>(&n.other)}) {
+                             try {
+                               n.plugin->SetExportDesc(desc);
+                               n.errors.push_back("");
+                             } catch (const std::exception& e) {
+                               n.errors.push_back(e.what());
+                             }
+                           }
+                         },
+                         &nested});
+  EXPECT_EQ(ExecuteError(), "");
+  EXPECT_EQ(OutputFileName(), Path("export.txt"));
+  EXPECT_EQ(dir_.ReadBytes("export.txt").size(), 3u * 225);
+  EXPECT_EQ(plugin_.GetExportDesc(), &desc_);
+  ASSERT_EQ(nested.errors.size(), 6u);
+  for (const std::string& error : nested.errors)
+    EXPECT_EQ(error, "App Error : An export or preview of this plug-in is already running.");
+
+  // Attaching none detaches the description: the plug-in is as before its first one.
+  plugin_.SetOnProgress({});
+  plugin_.SetExportDesc(nullptr);
+  EXPECT_EQ(plugin_.GetExportDesc(), nullptr);
+  EXPECT_EQ(ExecuteError(), "App Error : No export set is attached to the export plug-in.");
+  EXPECT_THROW(plugin_.CreateEditor(), std::exception);
+}
+
 TEST_F(ExportPluginTest, MissingFieldPassesToTheHostAfterTheStart) {
   std::vector<std::u16string> fields = testsupport::BillingFieldNames();
   fields.pop_back();

@@ -13,6 +13,7 @@
 #include "Unit_LibraryForms.h"
 #include "Unit_PluginExport1HarbelText.h"
 #include "Unit_Registry.h"
+#include "Unit_Skin.h"
 #include "Unit_TxsUtils.h"
 #include "forms/Editors.h"
 #include "forms/Grid.h"
@@ -356,6 +357,19 @@ TEST_F(ExportEditor, WindowOutlivingItsPluginNeverCallsIt) {
   rtl::Application().ProcessMessages();
   EXPECT_TRUE(rtl::Application().Forms().empty());
   EXPECT_TRUE(closedSenders_.empty());
+}
+
+// A host may detach the description and destroy it while an editor is open: the editor reaches
+// it only through the plug-in, and its actions then report that none is attached.
+TEST_F(ExportEditor, WindowOfADetachedDescriptionNeverCallsIt) {
+  Open();
+  FillValidSet();
+  const size_t setterCalls = desc_.setterCalls.size();
+  plugin_->SetExportDesc(nullptr);
+  Click(u"ActionSave");
+  EXPECT_EQ(dialogs_.boxes.back().text,
+            u"App Error : No export set is attached to the export plug-in.");
+  EXPECT_EQ(desc_.setterCalls.size(), setterCalls);
 }
 
 TEST_F(ExportEditor, WindowClosedOrDeletedDuringItsOwnRunLivesUntilTheRunReturns) {

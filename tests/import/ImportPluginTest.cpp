@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "FileUtils.h"
-#include "Unit_Import_TxtUtils.h"
+#include "Unit_Billing_Columns.h"
+#include "Unit_Billing_TxtUtils.h"
 #include "Unit_PluginImport1HarbelText.h"
 #include "Unit_Registry.h"
 #include "support/OsErrorCodes.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Unit_DataSetFields.h"
 #include "Unit_ExportDesc.h"
-#include "Unit_Export_DataSetFields.h"
 #include "Variant.h"
 
 namespace testsupport {

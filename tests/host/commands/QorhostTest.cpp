@@ -46,10 +46,15 @@ TEST_F(QorhostTest, ValidatePassesTheLibrary) {
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_FALSE(Contains(result.out, "FAIL")) << result.out;
   EXPECT_TRUE(Contains(result.out, "PASS  unknown id 109 creates no object")) << result.out;
-  EXPECT_TRUE(Contains(result.out,
-                       "PASS  id 108: Execute and CreateEditor without an export set fail with a "
-                       "text"))
-      << result.out;
+  for (const char* line : {
+           "PASS  id 108: Execute and CreateEditor without an export set fail with a text",
+           "PASS  id 108: SetExportDesc(nullptr) detaches the export set; Execute then fails "
+           "with a text",
+           "PASS  id 108: a run refuses Execute and SetExportDesc from its callbacks",
+           "PASS  id 107: ReadRecord before OpenSource answers false with an empty error text",
+       }) {
+    EXPECT_TRUE(Contains(result.out, line)) << line << "\n" << result.out;
+  }
 }
 
 TEST_F(QorhostTest, ValidateReportsEveryBrokenRuleOfAFaultyLibrary) {

@@ -1,4 +1,4 @@
-#include "Unit_Export_BillingLine.h"
+#include "Unit_Billing_Line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "Exception.h"
 #include "SysUtils.h"
-#include "Unit_PluginExport1HarbelText.h"
+#include "Unit_Billing_SiteId.h"
 #include "Unit_StringTable.h"
 
 namespace harbel {

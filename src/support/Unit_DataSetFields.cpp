@@ -1,4 +1,4 @@
-#include "Unit_Export_DataSetFields.h"
+#include "Unit_DataSetFields.h"
 
 #include "Exception.h"
 

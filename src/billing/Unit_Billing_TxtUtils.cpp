@@ -1,4 +1,4 @@
-#include "Unit_Import_TxtUtils.h"
+#include "Unit_Billing_TxtUtils.h"
 
 namespace harbel {
 

@@ -6,34 +6,15 @@
 
 #include "String.h"
 #include "StringList.h"
+#include "Unit_Billing_Columns.h"
 #include "Unit_DataSet.h"
-#include "Unit_Export_DataSetFields.h"
+#include "Unit_DataSetFields.h"
 
 namespace harbel {
 
 // The dataset fields a billing line is made of, in the order they are bound.
 inline constexpr int kBillingFieldCount = 11;
 extern const std::array<const char16_t*, kBillingFieldCount> kBillingFieldNames;
-
-// The length of every billing line the export writes.
-inline constexpr size_t kBillingLineLength = 223;
-
-// Columns of the values list (the billing file's column numbers).
-inline constexpr int kValuesCount = 16;
-enum BillingColumn : int {
-  colSite = 0,
-  colSerialNo = 1,
-  colStreet = 3,
-  colStreetNo1 = 4,
-  colStreetNo2 = 5,
-  colCustomerName = 6,
-  colLocation = 7,
-  colAdcValue = 8,
-  colPreviousReading = 9,
-  colNewReading = 10,
-  colConsumption = 11,
-  colReadingDate = 13,
-};
 
 // The billing fields of a readings dataset, bound by name, read record by record.
 class TBillingRecord {

@@ -1,22 +1,19 @@
-// Fixed-width billing columns: the width tables' type, the splitter and the two column fillers.
+// Fixed-width billing columns: the splitter and the two column fillers.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "String.h"
 #include "StringList.h"
+#include "Unit_Billing_Columns.h"
 
 namespace harbel {
-
-// One width per column, in column order.
-using TColumnWidths = std::vector<int32_t>;
 
 class TImportTxtUtils {
  public:
   TImportTxtUtils() = delete;
 
-  // Clears fields, then appends one field per width: the line's characters at that column (as
+  // Replaces fields by one field per width: the line's characters at that column (as
   // far as the line reaches), with characters of code 32 or less trimmed from both ends.
   static void SplitLine(rtl::StringView line, const TColumnWidths& widths,
                         rtl::TStringList& fields);

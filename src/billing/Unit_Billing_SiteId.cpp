@@ -1,0 +1,36 @@
+#include "Unit_Billing_SiteId.h"
+
+#include "String.h"
+
+namespace harbel {
+
+rtl::String NormalizeSiteId(rtl::StringView siteId) {
+  rtl::String result;
+  NormalizeSiteIdInto(siteId, result);
+  return result;
+}
+
+void NormalizeSiteIdInto(rtl::StringView siteId, rtl::String& out) {
+  if (rtl::TrimView(siteId).size() < 12) {
+    out.assign(siteId);
+    return;
+  }
+  out.assign(siteId.substr(0, 4)).append(u"-");
+  out.append(siteId.substr(4, 4)).append(u"-");
+  out.append(siteId.substr(8, 4));
+}
+
+rtl::String BillingSiteId(rtl::StringView hostSiteId) {
+  rtl::String siteId(hostSiteId);
+  MakeBillingSiteId(siteId);
+  return siteId;
+}
+
+void MakeBillingSiteId(rtl::String& siteId) {
+  if (siteId.size() < 10 || siteId[4] != u'-' || siteId[9] != u'-') return;
+  if (siteId.size() > 14) siteId.resize(14);
+  siteId.erase(9, 1);
+  siteId.erase(4, 1);
+}
+
+}  // namespace harbel
