@@ -71,7 +71,7 @@ TEncodedLines Lines(std::initializer_list<const char16_t*> lines) {
   return encoded;
 }
 
-class SoundSaveTest : public ::testing::Test {
+class FileSaveTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir_;
   const rtl::String target_ = dir_.Path("export.txt");
@@ -118,12 +118,12 @@ class SoundSaveTest : public ::testing::Test {
   }
 };
 
-TEST_F(SoundSaveTest, FirstSaveWritesTheFileAlone) {
+TEST_F(FileSaveTest, FirstSaveWritesTheFileAlone) {
   harbel::SaveKeepingBackup(Lines({u"one", u"two"}), target_, backup_);
   EXPECT_EQ(Snapshot(), (std::map<std::string, std::string>{{"export.txt", "one\r\ntwo\r\n"}}));
 }
 
-TEST_F(SoundSaveTest, PreviousFileBecomesTheBackupReplacingAnOlderOne) {
+TEST_F(FileSaveTest, PreviousFileBecomesTheBackupReplacingAnOlderOne) {
   for (bool hardLinks : {true, false}) {
     SCOPED_TRACE(hardLinks);
     rtl::OsCalls calls = rtl::NativeOs();
@@ -139,7 +139,7 @@ TEST_F(SoundSaveTest, PreviousFileBecomesTheBackupReplacingAnOlderOne) {
 
 // Whatever step fails, and whatever is in the way, every file that was there before is still
 // there byte for byte, nothing new is left, and the message names the file concerned.
-TEST_F(SoundSaveTest, FailureAtAnyStepKeepsEveryFileThatWasThere) {
+TEST_F(FileSaveTest, FailureAtAnyStepKeepsEveryFileThatWasThere) {
   const std::string temporary = Quoted("export.txt.~tmp");
   struct Case {
     const char* step;
@@ -253,7 +253,7 @@ TEST_F(SoundSaveTest, FailureAtAnyStepKeepsEveryFileThatWasThere) {
 }
 
 // Saving into an output folder replaces the file there without a backup, with the same care.
-TEST_F(SoundSaveTest, ReplacingSaveKeepsNoBackupAndFailsWithoutHarm) {
+TEST_F(FileSaveTest, ReplacingSaveKeepsNoBackupAndFailsWithoutHarm) {
   dir_.WriteBytes("export.txt", "previous\r\n");
   harbel::SaveReplacing(Lines({u"new"}), target_);
   EXPECT_EQ(Snapshot(), (std::map<std::string, std::string>{{"export.txt", "new\r\n"}}));
@@ -278,7 +278,7 @@ TEST_F(SoundSaveTest, ReplacingSaveKeepsNoBackupAndFailsWithoutHarm) {
 }
 
 // Leftovers of a save that was killed (no lock held on them) are replaced or removed.
-TEST_F(SoundSaveTest, LeftoversOfAKilledSaveAreReplaced) {
+TEST_F(FileSaveTest, LeftoversOfAKilledSaveAreReplaced) {
   dir_.WriteBytes("export.txt", "previous\r\n");
   dir_.WriteBytes("export.txt.~tmp", "half a file");
   dir_.WriteBytes("export.txt.~old", "an old backup set aside");
@@ -290,7 +290,7 @@ TEST_F(SoundSaveTest, LeftoversOfAKilledSaveAreReplaced) {
 
 // While one save of a file goes on, another one of the same file fails at once and changes
 // nothing; saves of other files go on.
-TEST_F(SoundSaveTest, SecondSaveOfTheSameFileIsRefused) {
+TEST_F(FileSaveTest, SecondSaveOfTheSameFileIsRefused) {
   dir_.WriteBytes("export.txt", "previous\r\n");
   harbel::TTemporaryFile running(target_);
   FailsWithoutHarm("Cannot save \"" + rtl::StringToUtf8(target_) +
@@ -301,7 +301,7 @@ TEST_F(SoundSaveTest, SecondSaveOfTheSameFileIsRefused) {
 }
 
 // A name of any legal length gets a temporary name that the file system takes.
-TEST_F(SoundSaveTest, LongFileNameGetsAShortTemporaryName) {
+TEST_F(FileSaveTest, LongFileNameGetsAShortTemporaryName) {
   const std::string longName = std::string(240, 'n') + ".txt";
   const rtl::String target = dir_.Path(longName);
   const rtl::String temporary = harbel::TemporaryFileName(target);
@@ -316,7 +316,7 @@ TEST_F(SoundSaveTest, LongFileNameGetsAShortTemporaryName) {
 #ifndef _WIN32
 
 // Links and FIFOs are never followed, opened for writing or removed.
-TEST_F(SoundSaveTest, LinksAndFifosInTheWayAreLeftAlone) {
+TEST_F(FileSaveTest, LinksAndFifosInTheWayAreLeftAlone) {
   struct Case {
     const char* name;
     bool fifo;
@@ -353,7 +353,7 @@ TEST_F(SoundSaveTest, LinksAndFifosInTheWayAreLeftAlone) {
 }
 
 // The new file gets the previous file's permission bits, whatever the process's umask says.
-TEST_F(SoundSaveTest, NewFileKeepsThePreviousFilesPermissions) {
+TEST_F(FileSaveTest, NewFileKeepsThePreviousFilesPermissions) {
   for (const mode_t mode : {0600, 0640, 0664}) {
     dir_.WriteBytes("export.txt", "previous\r\n");
     ::chmod(dir_.NativePath("export.txt").c_str(), mode);
@@ -368,7 +368,7 @@ TEST_F(SoundSaveTest, NewFileKeepsThePreviousFilesPermissions) {
 
 // Two processes save the same file at once: one of them fails with the message and changes
 // nothing, the other one's file is complete and the backup whole.
-TEST_F(SoundSaveTest, TwoProcessesSavingTheSameFileAtOnce) {
+TEST_F(FileSaveTest, TwoProcessesSavingTheSameFileAtOnce) {
   dir_.WriteBytes("export.txt", "previous\r\n");
   int writing[2], release[2];
   ASSERT_EQ(::pipe(writing), 0);
