@@ -1,4 +1,5 @@
-// qorhost's first commands, run as a person runs them.
+// The commands that look at the library itself (info, validate, settings), run as a person runs
+// them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +21,14 @@ constexpr bool kUnderAddressSanitizer = true;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
-class QorhostTest : public UserFolders {
+class LibraryCommandsTest : public UserFolders {
  protected:
   ChildResult Qorhost(const std::vector<std::string>& args) {
     return RunChild(QORHOST_PATH, args, ChildEnvironment());
   }
 };
 
-TEST_F(QorhostTest, InfoListsThePluginsOfTheLibraryBesideIt) {
+TEST_F(LibraryCommandsTest, InfoListsThePluginsOfTheLibraryBesideIt) {
   const ChildResult result = Qorhost({"info"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(Contains(result.out, "\ncontract: " QOR_PLUGIN_CONTRACT_VERSION "\n")) << result.out;
@@ -41,7 +42,7 @@ TEST_F(QorhostTest, InfoListsThePluginsOfTheLibraryBesideIt) {
   EXPECT_TRUE(Contains(result.out, "108  QorPlugin_Export\n")) << result.out;
 }
 
-TEST_F(QorhostTest, ValidatePassesTheLibrary) {
+TEST_F(LibraryCommandsTest, ValidatePassesTheLibrary) {
   const ChildResult result = Qorhost({"validate", "--library", LIBRARY_PATH});
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_FALSE(Contains(result.out, "FAIL")) << result.out;
@@ -57,7 +58,7 @@ TEST_F(QorhostTest, ValidatePassesTheLibrary) {
   }
 }
 
-TEST_F(QorhostTest, ValidateReportsEveryBrokenRuleOfAFaultyLibrary) {
+TEST_F(LibraryCommandsTest, ValidateReportsEveryBrokenRuleOfAFaultyLibrary) {
   const ChildResult result = Qorhost({"validate", "--library", FAULTY_LIBRARY_PATH});
   EXPECT_NE(result.exitCode, 0);
   for (const char* line : {
@@ -77,14 +78,14 @@ TEST_F(QorhostTest, ValidateReportsEveryBrokenRuleOfAFaultyLibrary) {
   }
 }
 
-TEST_F(QorhostTest, ValidateStopsAtALibraryThatCannotBeLoaded) {
+TEST_F(LibraryCommandsTest, ValidateStopsAtALibraryThatCannotBeLoaded) {
   const ChildResult result = Qorhost({"validate", "--library", "/nonexistent/liblHarbel.so"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_TRUE(Contains(result.out, "FAIL  loads /nonexistent/liblHarbel.so: cannot load"))
       << result.out;
 }
 
-TEST_F(QorhostTest, SettingsShowsTheKeyOfQorhostWithItsSections) {
+TEST_F(LibraryCommandsTest, SettingsShowsTheKeyOfQorhostWithItsSections) {
   const std::u16string key = u"\\Software\\QorHost\\" QORHOST_SHORT_VERSION_U16;
   rtl::TRegIniFile settings(key);
   settings.WriteString(u"Import 1. Harbel", u"MRU Folder", u"/data/billing");
@@ -101,7 +102,7 @@ TEST_F(QorhostTest, SettingsShowsTheKeyOfQorhostWithItsSections) {
                         "  MRU Folder = /data/billing\n");
 }
 
-TEST_F(QorhostTest, UnknownCommandsAndOptionsAreUsageErrors) {
+TEST_F(LibraryCommandsTest, UnknownCommandsAndOptionsAreUsageErrors) {
   EXPECT_EQ(Qorhost({"frobnicate"}).exitCode, 2);
   const ChildResult result = Qorhost({"info", "--colour"});
   EXPECT_EQ(result.exitCode, 2);
