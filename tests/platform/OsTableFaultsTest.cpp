@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Exception.h"
+#include "FileUtils.h"
 #include "Registry.h"
 #include "RegistryBackend.h"
 #include "ShellFolders.h"
@@ -217,20 +218,20 @@ TEST(OsTableFaultsTest, AFolderTheShellCannotGiveIsNamedInTheError) {
     String (*lookup)();
     std::string raised;
     String (*other)();
-    String otherPath;
+    String otherPath;  // given with the delimiter of the OS after it
   };
   const Case cases[] = {
       {rtl::CSIDL_APPDATA, harbel::GetAppDataPath, "App Error : GetAppDataPath",
-       harbel::GetPersonalPath, u"/folders/5/"},
+       harbel::GetPersonalPath, u"/folders/5"},
       {rtl::CSIDL_PERSONAL, harbel::GetPersonalPath, "App Error : GetPersonalPath",
-       harbel::GetAppDataPath, u"/folders/26/"},
+       harbel::GetAppDataPath, u"/folders/26"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raised);
     FaultyFolders folders{c.failing};
     const rtl::ScopedShellFoldersOs scoped(folders.Calls());
     EXPECT_EQ(Raised([&] { c.lookup(); }), c.raised);
-    EXPECT_EQ(c.other(), c.otherPath);
+    EXPECT_EQ(c.other(), c.otherPath + rtl::PathDelim());
   }
 }
 
