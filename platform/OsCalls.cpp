@@ -4,17 +4,8 @@
 
 namespace rtl {
 
-namespace {
-
-OsCalls& ActiveTable() {
-  static OsCalls active = BackendOsCalls();
-  return active;
-}
-
-}  // namespace
-
 const OsCalls& Os() {
-  return ActiveTable();
+  return ActiveCalls(BackendOsCalls());
 }
 
 const OsCalls& NativeOs() {
@@ -22,9 +13,7 @@ const OsCalls& NativeOs() {
 }
 
 OsCalls SetOs(const OsCalls& calls) {
-  OsCalls previous = ActiveTable();
-  ActiveTable() = calls;
-  return previous;
+  return ReplaceCalls(BackendOsCalls(), calls);
 }
 
 }  // namespace rtl

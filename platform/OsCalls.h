@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "CallTable.h"
 #include "String.h"
 
 namespace rtl {
@@ -140,15 +141,6 @@ const OsCalls& NativeOs();
 OsCalls SetOs(const OsCalls& calls);
 
 // Restores the previous table when it goes out of scope (tests).
-class ScopedOs {
- public:
-  explicit ScopedOs(const OsCalls& calls) : saved_(SetOs(calls)) {}
-  ~ScopedOs() { SetOs(saved_); }
-  ScopedOs(const ScopedOs&) = delete;
-  ScopedOs& operator=(const ScopedOs&) = delete;
-
- private:
-  OsCalls saved_;
-};
+using ScopedOs = ScopedCalls<OsCalls, SetOs>;
 
 }  // namespace rtl

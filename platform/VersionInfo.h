@@ -2,11 +2,12 @@
 // (VS_VERSIONINFO): the fixed file information, one string table per translation and the
 // translation list. Windows keeps the block among the file's resources; the POSIX backend reads
 // it from the file's ".qorversion" section, which the build stamps into executables
-// (cmake/VersionNote.cmake).
+// (cmake/VersionNote.cmake). The calls go through a replaceable table.
 #pragma once
 
 #include <cstdint>
 
+#include "CallTable.h"
 #include "String.h"
 
 namespace rtl {
@@ -31,6 +32,26 @@ struct TFixedFileInfo {
   uint32_t dwFileDateLS;
 };
 static_assert(sizeof(TFixedFileInfo) == 52, "TFixedFileInfo is the 52-byte record");
+
+// Every call gets the table's context first: a test's replacement finds its own state there.
+// The backends' calls ignore it.
+struct VersionInfoCalls {
+  const char* name;  // "posix", "win32"
+  void* context;
+  // As the functions below.
+  uint32_t (*fileInfoSize)(void* context, const String& fileName);
+  bool (*readFileInfo)(void* context, const String& fileName, uint32_t size, void* data);
+  bool (*queryValue)(void* context, const void* block, StringView subBlock, const void** value,
+                     uint32_t* length);
+};
+
+// The active table (the backend of this OS unless a test replaced it).
+const VersionInfoCalls& VersionInfoOs();
+// The backend's own table, never replaced.
+const VersionInfoCalls& NativeVersionInfoOs();
+// Replaces the active table; answers the previous one.
+VersionInfoCalls SetVersionInfoOs(const VersionInfoCalls& calls);
+using ScopedVersionInfoOs = ScopedCalls<VersionInfoCalls, SetVersionInfoOs>;
 
 // Size in bytes of the named file's version-information block; 0 when the file has none or
 // cannot be read.

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "OsBackend.h"
 #include "OsCalls.h"
 #include "ShellFolders.h"
 #include "TextFile.h"
@@ -90,7 +91,9 @@ String UserDocumentsFolder() {
 
 }  // namespace posix
 
-bool GetShellFolderPath(int csidl, char16_t* buffer, size_t capacity) {
+namespace {
+
+bool FolderPath(void*, int csidl, char16_t* buffer, size_t capacity) {
   String path;
   switch (csidl) {
     case CSIDL_APPDATA:
@@ -106,6 +109,14 @@ bool GetShellFolderPath(int csidl, char16_t* buffer, size_t capacity) {
   path.copy(buffer, path.size());
   buffer[path.size()] = 0;
   return true;
+}
+
+const ShellFolderCalls kPosixShellFolderCalls = {"posix", nullptr, FolderPath};
+
+}  // namespace
+
+const ShellFolderCalls& BackendShellFolderCalls() {
+  return kPosixShellFolderCalls;
 }
 
 }  // namespace rtl

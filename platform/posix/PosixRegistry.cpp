@@ -1,33 +1,38 @@
 // The registry below HKEY_CURRENT_USER, kept in the user's hive file.
+#include "OsBackend.h"
 #include "RegistryBackend.h"
 #include "posix/PosixRegistryHive.h"
 
-namespace rtl::registry {
+namespace rtl {
+
+namespace registry {
+
+namespace {
 
 using posix::HiveChange;
 using posix::LoadHive;
 using posix::RegistryHive;
 using posix::UpdateHive;
 
-bool KeyExists(const String& path) {
+bool KeyExists(void*, const String& path) {
   return LoadHive().Find(path) != nullptr;
 }
 
-bool CreateKey(const String& path) {
-  if (KeyExists(path)) return true;
+bool CreateKey(void*, const String& path) {
+  if (KeyExists(nullptr, path)) return true;
   return UpdateHive([&](RegistryHive& hive) {
     if (hive.Find(path) != nullptr) return HiveChange::None;
     return hive.Create(path) != nullptr ? HiveChange::Made : HiveChange::Refused;
   });
 }
 
-bool DeleteKey(const String& path) {
+bool DeleteKey(void*, const String& path) {
   return UpdateHive([&](RegistryHive& hive) {
     return hive.Remove(path) ? HiveChange::Made : HiveChange::Refused;
   });
 }
 
-std::vector<String> SubKeyNames(const String& path) {
+std::vector<String> SubKeyNames(void*, const String& path) {
   std::vector<String> names;
   RegistryHive hive = LoadHive();
   if (const RegistryHive::Key* key = hive.Find(path)) {
@@ -36,7 +41,7 @@ std::vector<String> SubKeyNames(const String& path) {
   return names;
 }
 
-std::vector<String> ValueNames(const String& path) {
+std::vector<String> ValueNames(void*, const String& path) {
   std::vector<String> names;
   RegistryHive hive = LoadHive();
   if (const RegistryHive::Key* key = hive.Find(path)) {
@@ -45,7 +50,7 @@ std::vector<String> ValueNames(const String& path) {
   return names;
 }
 
-std::optional<Value> ReadValue(const String& path, const String& name) {
+std::optional<Value> ReadValue(void*, const String& path, const String& name) {
   RegistryHive hive = LoadHive();
   RegistryHive::Key* key = hive.Find(path);
   if (key == nullptr) return std::nullopt;
@@ -54,7 +59,7 @@ std::optional<Value> ReadValue(const String& path, const String& name) {
   return *value;
 }
 
-bool WriteValue(const String& path, const String& name, const Value& value) {
+bool WriteValue(void*, const String& path, const String& name, const Value& value) {
   if (!RegistryHive::IsValidValueName(name)) return false;
   return UpdateHive([&](RegistryHive& hive) {
     RegistryHive::Key* key = hive.Find(path);
@@ -66,15 +71,37 @@ bool WriteValue(const String& path, const String& name, const Value& value) {
   });
 }
 
-String LastWriteFailure() {
+String LastWriteFailure(void*) {
   return posix::HiveWriteFailure();
 }
 
-bool DeleteValue(const String& path, const String& name) {
+bool DeleteValue(void*, const String& path, const String& name) {
   return UpdateHive([&](RegistryHive& hive) {
     RegistryHive::Key* key = hive.Find(path);
     return key != nullptr && key->RemoveValue(name) ? HiveChange::Made : HiveChange::Refused;
   });
 }
 
-}  // namespace rtl::registry
+const RegistryCalls kPosixRegistryCalls = {
+    .name = "posix hive",
+    .context = nullptr,
+    .keyExists = KeyExists,
+    .createKey = CreateKey,
+    .deleteKey = DeleteKey,
+    .subKeyNames = SubKeyNames,
+    .valueNames = ValueNames,
+    .readValue = ReadValue,
+    .writeValue = WriteValue,
+    .deleteValue = DeleteValue,
+    .lastWriteFailure = LastWriteFailure,
+};
+
+}  // namespace
+
+}  // namespace registry
+
+const registry::RegistryCalls& BackendRegistryCalls() {
+  return registry::kPosixRegistryCalls;
+}
+
+}  // namespace rtl

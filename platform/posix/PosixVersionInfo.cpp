@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "OsBackend.h"
 #include "OsCalls.h"
 #include "VersionInfo.h"
+#include "posix/PosixVersionBlock.h"
 
 namespace rtl {
 
@@ -133,9 +135,7 @@ bool FindVersionSection(ReadOnlyFile& file, Section& found) {
   return false;
 }
 
-}  // namespace
-
-uint32_t FileVersionInfoSize(const String& fileName) {
+uint32_t FileInfoSize(void*, const String& fileName) {
   ReadOnlyFile file(fileName);
   Section section;
   if (!file.IsOpen() || !FindVersionSection(file, section)) return 0;
@@ -143,7 +143,7 @@ uint32_t FileVersionInfoSize(const String& fileName) {
   return static_cast<uint32_t>(section.size);
 }
 
-bool ReadFileVersionInfo(const String& fileName, uint32_t size, void* data) {
+bool ReadFileInfo(void*, const String& fileName, uint32_t size, void* data) {
   ReadOnlyFile file(fileName);
   Section section;
   if (!file.IsOpen() || !FindVersionSection(file, section)) return false;
@@ -152,6 +152,20 @@ bool ReadFileVersionInfo(const String& fileName, uint32_t size, void* data) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   const size_t blockLength = static_cast<size_t>(bytes[0] | (bytes[1] << 8));
   return blockLength >= 6 && blockLength <= count;
+}
+
+bool QueryValue(void*, const void* block, StringView subBlock, const void** value,
+                uint32_t* length) {
+  return posix::QueryVersionBlock(block, subBlock, value, length);
+}
+
+const VersionInfoCalls kPosixVersionInfoCalls = {"posix", nullptr, FileInfoSize, ReadFileInfo,
+                                                 QueryValue};
+
+}  // namespace
+
+const VersionInfoCalls& BackendVersionInfoCalls() {
+  return kPosixVersionInfoCalls;
 }
 
 }  // namespace rtl

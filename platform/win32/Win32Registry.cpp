@@ -2,11 +2,14 @@
 // (KEY_ALL_ACCESS), as the settings object asks; only the existence test reads with less.
 #include <vector>
 
+#include "OsBackend.h"
 #include "OsCalls.h"
 #include "RegistryBackend.h"
 #include "win32/Win32.h"
 
-namespace rtl::registry {
+namespace rtl {
+
+namespace registry {
 
 namespace {
 
@@ -50,13 +53,11 @@ class Key {
   HKEY handle_ = nullptr;
 };
 
-}  // namespace
-
-bool KeyExists(const String& path) {
+bool KeyExists(void*, const String& path) {
   return Key(path, KEY_READ).IsOpen();
 }
 
-bool CreateKey(const String& path) {
+bool CreateKey(void*, const String& path) {
   WriteFailure().clear();
   HKEY key = nullptr;
   if (!Written(::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path).c_str(), 0, nullptr,
@@ -68,12 +69,12 @@ bool CreateKey(const String& path) {
   return true;
 }
 
-bool DeleteKey(const String& path) {
-  if (path.empty() || !KeyExists(path)) return false;
+bool DeleteKey(void*, const String& path) {
+  if (path.empty() || !KeyExists(nullptr, path)) return false;
   return ::RegDeleteTreeW(HKEY_CURRENT_USER, Wide(path).c_str()) == ERROR_SUCCESS;
 }
 
-std::vector<String> SubKeyNames(const String& path) {
+std::vector<String> SubKeyNames(void*, const String& path) {
   std::vector<String> names;
   const Key key(path, kFullAccess);
   if (!key.IsOpen()) return names;
@@ -89,7 +90,7 @@ std::vector<String> SubKeyNames(const String& path) {
   return names;
 }
 
-std::vector<String> ValueNames(const String& path) {
+std::vector<String> ValueNames(void*, const String& path) {
   std::vector<String> names;
   const Key key(path, kFullAccess);
   if (!key.IsOpen()) return names;
@@ -105,7 +106,7 @@ std::vector<String> ValueNames(const String& path) {
   return names;
 }
 
-std::optional<Value> ReadValue(const String& path, const String& name) {
+std::optional<Value> ReadValue(void*, const String& path, const String& name) {
   const Key key(path, kFullAccess);
   if (!key.IsOpen()) return std::nullopt;
   const std::wstring valueName = Wide(name);
@@ -128,7 +129,7 @@ std::optional<Value> ReadValue(const String& path, const String& name) {
   }
 }
 
-bool WriteValue(const String& path, const String& name, const Value& value) {
+bool WriteValue(void*, const String& path, const String& name, const Value& value) {
   WriteFailure().clear();
   const Key key(path, kFullAccess);
   return key.IsOpen() && Written(::RegSetValueExW(key.Handle(), Wide(name).c_str(), 0, value.type,
@@ -137,13 +138,35 @@ bool WriteValue(const String& path, const String& name, const Value& value) {
                                  path);
 }
 
-bool DeleteValue(const String& path, const String& name) {
+bool DeleteValue(void*, const String& path, const String& name) {
   const Key key(path, kFullAccess);
   return key.IsOpen() && ::RegDeleteValueW(key.Handle(), Wide(name).c_str()) == ERROR_SUCCESS;
 }
 
-String LastWriteFailure() {
+String LastWriteFailure(void*) {
   return WriteFailure();
 }
 
-}  // namespace rtl::registry
+const RegistryCalls kWin32RegistryCalls = {
+    .name = "win32",
+    .context = nullptr,
+    .keyExists = KeyExists,
+    .createKey = CreateKey,
+    .deleteKey = DeleteKey,
+    .subKeyNames = SubKeyNames,
+    .valueNames = ValueNames,
+    .readValue = ReadValue,
+    .writeValue = WriteValue,
+    .deleteValue = DeleteValue,
+    .lastWriteFailure = LastWriteFailure,
+};
+
+}  // namespace
+
+}  // namespace registry
+
+const registry::RegistryCalls& BackendRegistryCalls() {
+  return registry::kWin32RegistryCalls;
+}
+
+}  // namespace rtl

@@ -1,9 +1,9 @@
-#include "VersionInfo.h"
+#include "posix/PosixVersionBlock.h"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace rtl {
+namespace rtl::posix {
 
 namespace {
 
@@ -79,7 +79,7 @@ bool FindChild(const uint8_t* block, const Node& parent, StringView key, Node& c
 
 }  // namespace
 
-bool QueryVersionValue(const void* block, StringView subBlock, const void** value,
+bool QueryVersionBlock(const void* block, StringView subBlock, const void** value,
                        uint32_t* length) {
   const auto* bytes = static_cast<const uint8_t*>(block);
   Node node;
@@ -98,4 +98,4 @@ bool QueryVersionValue(const void* block, StringView subBlock, const void** valu
   return true;
 }
 
-}  // namespace rtl
+}  // namespace rtl::posix
