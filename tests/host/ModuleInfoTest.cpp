@@ -11,6 +11,7 @@
 #include "Unit_Registry.h"
 #include "Unit_TxsUtils.h"
 #include "UserFolders.h"
+#include "support/Raised.h"
 
 namespace hosttest {
 namespace {
@@ -27,12 +28,7 @@ rtl::String AsString(const std::filesystem::path& path) {
 
 template <class Action>
 std::string RaisedMessage(Action action) {
-  try {
-    action();
-  } catch (const harbel::ETxsInternalError& error) {
-    return error.what();
-  }
-  return "(nothing raised)";
+  return testsupport::Raised<harbel::ETxsInternalError>(action);
 }
 
 class ModuleInfoTest : public UserFolders {

@@ -17,6 +17,7 @@
 #include "Unit_TxsUtils.h"
 #include "VersionInfo.h"
 #include "platform/HandMadeVersionBlock.h"
+#include "support/Raised.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ using rtl::String;
 using rtl::registry::RegistryCalls;
 using rtl::registry::Value;
 
-std::string Raised(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(nothing raised)";
-}
+using testsupport::Raised;
 
 // What the action tells the person running the program, line ends as "\n".
 std::string ToldDuring(const std::function<void()>& action) {

@@ -11,6 +11,7 @@
 #include "OsCalls.h"
 #include "Registry.h"
 #include "support/OsErrorCodes.h"
+#include "support/Raised.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,12 +45,7 @@ class RegistryTest : public testing::Test {
 
   template <class Action>
   static std::string RegistryError(Action action) {
-    try {
-      action();
-    } catch (const rtl::ERegistryException& error) {
-      return error.what();
-    }
-    return "(nothing raised)";
+    return testsupport::Raised<rtl::ERegistryException>(action);
   }
 
   testsupport::TempDir dir_;
