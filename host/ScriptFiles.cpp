@@ -8,16 +8,33 @@ namespace qorhost {
 
 namespace {
 
-std::vector<std::string> Lines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+std::string WholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot read " + file.string());
+  return bytes;
+}
+
+// Takes the first line off text and answers it, without its LF.
+std::string_view NextLine(std::string_view& text) {
+  const size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return line;
+}
+
+// The lines of a file; no line after a last LF.
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+  const std::string text = WholeFile(file);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string_view rest = text; !rest.empty();) lines.emplace_back(NextLine(rest));
   return lines;
 }
 
-std::string Unescaped(std::string_view text) {
-  std::string plain;
+void AppendUnescaped(std::string_view text, std::string& plain) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '\\' && i + 1 < text.size()) {
@@ -28,6 +45,11 @@ std::string Unescaped(std::string_view text) {
     }
     plain += c;
   }
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string plain;
+  AppendUnescaped(text, plain);
   return plain;
 }
 
@@ -44,14 +66,24 @@ std::vector<std::string> Fields(std::string_view line) {
 }  // namespace
 
 SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
-  const std::vector<std::string> lines = Lines(file);
-  if (lines.empty()) throw std::runtime_error(file.string() + " holds no grid");
-  SavedGrid grid{Fields(lines[0]), {}};
-  for (size_t i = 1; i < lines.size(); ++i) {
-    grid.rows.push_back(Fields(lines[i]));
-    if (grid.rows.back().size() != grid.captions.size()) {
-      throw std::runtime_error(file.string() + ", line " + std::to_string(i + 1) + ": " +
-                               std::to_string(grid.rows.back().size()) + " cells, not " +
+  const std::string text = WholeFile(file);
+  std::string_view rest = text;
+  if (rest.empty()) throw std::runtime_error(file.string() + " holds no grid");
+  SavedGrid grid{Fields(NextLine(rest)), {}, {}};
+  grid.cells.reserve(rest.size());
+  for (size_t lineNumber = 2; !rest.empty(); ++lineNumber) {
+    std::string_view line = NextLine(rest);
+    size_t cells = 0;
+    for (;; ++cells) {
+      const size_t tab = line.find('\t');
+      AppendUnescaped(line.substr(0, tab), grid.cells);
+      grid.cellEnds.push_back(grid.cells.size());
+      if (tab == std::string_view::npos) break;
+      line.remove_prefix(tab + 1);
+    }
+    if (++cells != grid.captions.size()) {
+      throw std::runtime_error(file.string() + ", line " + std::to_string(lineNumber) + ": " +
+                               std::to_string(cells) + " cells, not " +
                                std::to_string(grid.captions.size()));
     }
   }
