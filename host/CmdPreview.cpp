@@ -60,6 +60,9 @@ using Row = std::vector<std::string>;
 // The characters of a text as the table counts them: its UTF-16 code units. Well-formed UTF-8
 // is counted in place; anything else as FromUtf8 decodes it.
 size_t CharacterCount(std::string_view utf8) {
+  unsigned char high = 0;
+  for (const char c : utf8) high |= static_cast<unsigned char>(c);
+  if (high < 0x80) return utf8.size();
   size_t count = 0;
   for (size_t i = 0; i < utf8.size();) {
     const auto byte = [&](size_t at) { return static_cast<unsigned char>(utf8[at]); };

@@ -35,15 +35,18 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 }
 
 void AppendUnescaped(std::string_view text, std::string& plain) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      c = text[++i];
-      if (c == 't') c = '\t';
-      if (c == 'r') c = '\r';
-      if (c == 'n') c = '\n';
+  for (;;) {
+    const size_t backslash = text.find('\\');
+    plain.append(text.substr(0, backslash));
+    if (backslash == std::string_view::npos) return;
+    text.remove_prefix(backslash + 1);
+    if (text.empty()) {
+      plain += '\\';  // a backslash at the end stands for itself
+      return;
     }
-    plain += c;
+    const char c = text.front();
+    plain += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    text.remove_prefix(1);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "ReadingStore.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "Database.h"
 
 namespace qorhost {
@@ -40,6 +43,51 @@ std::optional<int64_t> FindReading(Statement& find, int64_t siteId,
   return id;
 }
 
+// Whether the readings table holds no reading.
+bool NoReadings(Database& database) {
+  Statement query = database.Prepare("SELECT EXISTS (SELECT 1 FROM readings)");
+  return query.Step() && query.ColumnInt(0) == 0;
+}
+
+// A site's reading of a date as one number (0 for none), while the site id leaves room for it;
+// the date is YYYY-MM-DD.
+std::optional<uint64_t> ReadingKey(int64_t siteId, const std::optional<std::string>& date) {
+  constexpr int kDateBits = 27;  // YYYYMMDD < 2^27
+  if (siteId < 0 || siteId >= (int64_t{1} << (64 - kDateBits))) return std::nullopt;
+  uint64_t day = 0;
+  if (date) {
+    if (date->size() != 10) return std::nullopt;
+    for (const char c : *date)
+      if (c != '-') day = day * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return (static_cast<uint64_t>(siteId) << kDateBits) | day;
+}
+
+// A set of reading keys sized for a known number of them: one array, no allocation per key.
+class ReadingKeys {
+ public:
+  explicit ReadingKeys(size_t count) {
+    size_t size = 16;
+    while (size < count * 2) size *= 2;
+    slots_.assign(size, 0);
+  }
+  // Whether the key was not in the set yet.
+  bool Insert(uint64_t key) {
+    const uint64_t stored = key + 1;  // 0 marks a free slot
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = (stored * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == stored) return false;
+      if (slots_[at] == 0) {
+        slots_[at] = stored;
+        return true;
+      }
+    }
+  }
+
+ private:
+  std::vector<uint64_t> slots_;
+};
+
 void BindValue(Statement& statement, int index, const std::optional<double>& value) {
   if (value)
     statement.BindDouble(index, *value);
@@ -55,6 +103,9 @@ class SqliteReadingStore : public ReadingStore {
     // Each reading takes its site id from the site it found, so the check of that id would only
     // repeat the search. Declared before the transaction, so that it ends after it.
     const ForeignKeyChecksOff noChecks(database_);
+    // The indexes of a large table take more pages than SQLite keeps by default: without room
+    // for them it writes pages out of its cache and reads them back again and again.
+    database_.Execute("PRAGMA cache_size = -65536");
     Transaction transaction(database_);
     // Statements of one row each rather than INSERT ... SELECT: a statement that may insert rows
     // keeps a journal of its own, which costs more than the extra statements.
@@ -63,6 +114,10 @@ class SqliteReadingStore : public ReadingStore {
     Statement insert =
         database_.Prepare("INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)");
     Statement replace = database_.Prepare("UPDATE readings SET VALF = ? WHERE id = ?");
+    // Into an empty table a reading replaces only one of the same file: those are found in
+    // memory, which saves a search of the table per reading.
+    const bool emptyAtStart = NoReadings(database_);
+    ReadingKeys imported(emptyAtStart ? readings.size() : 0);
     ReadingImport result;
     int64_t done = 0;
     for (const Reading& reading : readings) {
@@ -75,7 +130,11 @@ class SqliteReadingStore : public ReadingStore {
         result.problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
         continue;
       }
-      const std::optional<int64_t> stored = FindReading(findReading, siteId, reading.date);
+      std::optional<uint64_t> key;
+      if (emptyAtStart) key = ReadingKey(siteId, reading.date);
+      const bool first = key && imported.Insert(*key);
+      const std::optional<int64_t> stored =
+          first ? std::nullopt : FindReading(findReading, siteId, reading.date);
       if (stored) {
         BindValue(replace, 1, reading.value);
         replace.BindInt(2, *stored);
