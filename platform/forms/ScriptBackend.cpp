@@ -36,35 +36,26 @@ TComponent& Named(TForm& form, const String& name) {
 
 // Adds text to a line of a saved file, its line breaks, tabs and backslashes escaped.
 void AppendEscaped(StringView text, String& line) {
-  for (char16_t c : text) {
-    switch (c) {
-      case u'\\':
-        line += u"\\\\";
-        break;
-      case u'\t':
-        line += u"\\t";
-        break;
-      case u'\r':
-        line += u"\\r";
-        break;
-      case u'\n':
-        line += u"\\n";
-        break;
-      default:
-        line += c;
-    }
+  size_t copied = 0;  // the characters before this are in line
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c > u'\\' || (c != u'\\' && c != u'\t' && c != u'\r' && c != u'\n')) continue;
+    line.append(text.substr(copied, i - copied));
+    line += u'\\';
+    line += c == u'\t' ? u't' : c == u'\r' ? u'r' : c == u'\n' ? u'n' : u'\\';
+    copied = i + 1;
   }
+  line.append(text.substr(copied));
 }
 
 // A whole new file written as UTF-8 lines, an LF after each, in pieces as they come.
 class Utf8LineFile {
  public:
-  explicit Utf8LineFile(const String& fileName) : fileName_(fileName) {
+  explicit Utf8LineFile(const String& fileName) {
     int error = 0;
     file_ = Os().createWrite(fileName, &error);
     if (file_ == kInvalidOsHandle) {
-      throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " +
-                          Os().errorMessage(error));
+      throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + Os().errorMessage(error));
     }
   }
   ~Utf8LineFile() { Os().close(file_); }
@@ -86,7 +77,6 @@ class Utf8LineFile {
 
  private:
   static constexpr size_t kPiece = 1 << 20;
-  String fileName_;
   OsHandle file_;
   std::string utf8_, bytes_;
 };

@@ -289,7 +289,8 @@ void TFormExportDetail1HarbelText::AddPreviewRow(const rtl::TStringList& values)
   int record = view.AppendRecord();
   for (size_t c = 0; c < std::size(kPreviewColumns); ++c) {
     const int valuesColumn = kPreviewColumns[c].valuesColumn;
-    const rtl::String& text = valuesColumn == kConsumptionColumn ? consumption : values[valuesColumn];
+    const rtl::String& text =
+        valuesColumn == kConsumptionColumn ? consumption : values[valuesColumn];
     view.SetValue(record, *previewColumns_[c], text);
   }
 }
