@@ -102,7 +102,7 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
   for (size_t row = 0; row < grid.RowCount(); ++row)
     for (size_t i = 0; i < columns; ++i)
       widths[i] = std::max(widths[i], CharacterCount(grid.Cell(row, i)));
-  std::string line;
+  std::string line, out;
   const auto print = [&](const auto& cell) {
     line.clear();
     for (size_t i = 0; i < columns; ++i) {
@@ -110,11 +110,22 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
       line += text;
       if (i + 1 < columns) line.append(widths[i] - CharacterCount(text) + 2, ' ');
     }
-    std::printf("%s\n", TerminalSafe(line).c_str());
+    // Most lines hold nothing a terminal would take as a control.
+    const bool safe = std::all_of(line.begin(), line.end(), [](char c) {
+      const auto code = static_cast<unsigned char>(c);
+      return code >= 0x20 && code != 0x7F && code != 0xC2;
+    });
+    out += safe ? line : TerminalSafe(line);
+    out += '\n';
+    if (out.size() >= (size_t{1} << 20)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
   };
   print([&](size_t i) { return std::string_view(headings[i]); });
   for (size_t row = 0; row < grid.RowCount(); ++row)
     print([&](size_t i) { return grid.Cell(row, i); });
+  std::fwrite(out.data(), 1, out.size(), stdout);
   std::printf("%zu records\n", grid.RowCount());
 }
 

@@ -1,5 +1,6 @@
 #include "ScriptFiles.h"
 
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -69,27 +70,51 @@ std::vector<std::string> Fields(std::string_view line) {
 }  // namespace
 
 SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
-  const std::string text = WholeFile(file);
+  SavedGrid grid;
+  std::string& text = grid.cells;
+  text = WholeFile(file);
   std::string_view rest = text;
   if (rest.empty()) throw std::runtime_error(file.string() + " holds no grid");
-  SavedGrid grid{Fields(NextLine(rest)), {}, {}};
-  grid.cells.reserve(rest.size());
-  for (size_t lineNumber = 2; !rest.empty(); ++lineNumber) {
-    std::string_view line = NextLine(rest);
+  grid.captions = Fields(NextLine(rest));
+  // The rows' cells are unescaped in place, towards the front of the file's text: the text
+  // only shrinks, and the grid needs no second copy of it.
+  size_t at = text.size() - rest.size(), out = 0;
+  const auto copyTo = [&](size_t end) {
+    if (out != at) std::memmove(text.data() + out, text.data() + at, end - at);
+    out += end - at;
+    at = end;
+  };
+  for (size_t lineNumber = 2; at < text.size(); ++lineNumber) {
     size_t cells = 0;
-    for (;; ++cells) {
-      const size_t tab = line.find('\t');
-      AppendUnescaped(line.substr(0, tab), grid.cells);
-      grid.cellEnds.push_back(grid.cells.size());
-      if (tab == std::string_view::npos) break;
-      line.remove_prefix(tab + 1);
+    for (;;) {
+      size_t end = at;
+      while (end < text.size() && text[end] != '\\' && text[end] != '\t' && text[end] != '\n')
+        ++end;
+      copyTo(end);
+      if (at < text.size() && text[at] == '\\') {
+        // A backslash at the end of a cell stands for itself.
+        const char c = at + 1 < text.size() ? text[at + 1] : '\n';
+        const bool last = c == '\t' || c == '\n';
+        text[out++] = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+        at += last ? 1 : 2;
+        continue;
+      }
+      grid.cellEnds.push_back(out);
+      ++cells;
+      if (at < text.size() && text[at] == '\t') {
+        ++at;
+        continue;
+      }
+      if (at < text.size()) ++at;  // the LF
+      break;
     }
-    if (++cells != grid.captions.size()) {
+    if (cells != grid.captions.size()) {
       throw std::runtime_error(file.string() + ", line " + std::to_string(lineNumber) + ": " +
                                std::to_string(cells) + " cells, not " +
                                std::to_string(grid.captions.size()));
     }
   }
+  text.resize(out);
   return grid;
 }
 
