@@ -1,8 +1,5 @@
 #include "ReadingStore.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "Database.h"
 
 namespace qorhost {
@@ -43,51 +40,6 @@ std::optional<int64_t> FindReading(Statement& find, int64_t siteId,
   return id;
 }
 
-// Whether the readings table holds no reading.
-bool NoReadings(Database& database) {
-  Statement query = database.Prepare("SELECT EXISTS (SELECT 1 FROM readings)");
-  return query.Step() && query.ColumnInt(0) == 0;
-}
-
-// A site's reading of a date as one number (0 for none), while the site id leaves room for it;
-// the date is YYYY-MM-DD.
-std::optional<uint64_t> ReadingKey(int64_t siteId, const std::optional<std::string>& date) {
-  constexpr int kDateBits = 27;  // YYYYMMDD < 2^27
-  if (siteId < 0 || siteId >= (int64_t{1} << (64 - kDateBits))) return std::nullopt;
-  uint64_t day = 0;
-  if (date) {
-    if (date->size() != 10) return std::nullopt;
-    for (const char c : *date)
-      if (c != '-') day = day * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return (static_cast<uint64_t>(siteId) << kDateBits) | day;
-}
-
-// A set of reading keys sized for a known number of them: one array, no allocation per key.
-class ReadingKeys {
- public:
-  explicit ReadingKeys(size_t count) {
-    size_t size = 16;
-    while (size < count * 2) size *= 2;
-    slots_.assign(size, 0);
-  }
-  // Whether the key was not in the set yet.
-  bool Insert(uint64_t key) {
-    const uint64_t stored = key + 1;  // 0 marks a free slot
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = (stored * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; at = (at + 1) & mask) {
-      if (slots_[at] == stored) return false;
-      if (slots_[at] == 0) {
-        slots_[at] = stored;
-        return true;
-      }
-    }
-  }
-
- private:
-  std::vector<uint64_t> slots_;
-};
-
 void BindValue(Statement& statement, int index, const std::optional<double>& value) {
   if (value)
     statement.BindDouble(index, *value);
@@ -111,13 +63,10 @@ class SqliteReadingStore : public ReadingStore {
     // keeps a journal of its own, which costs more than the extra statements.
     Statement findSite = database_.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?");
     Statement findReading = database_.Prepare(kFindReading);
-    Statement insert =
-        database_.Prepare("INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)");
+    Statement insert = database_.Prepare(
+        "INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)"
+        " ON CONFLICT DO NOTHING");
     Statement replace = database_.Prepare("UPDATE readings SET VALF = ? WHERE id = ?");
-    // Into an empty table a reading replaces only one of the same file: those are found in
-    // memory, which saves a search of the table per reading.
-    const bool emptyAtStart = NoReadings(database_);
-    ReadingKeys imported(emptyAtStart ? readings.size() : 0);
     ReadingImport result;
     int64_t done = 0;
     for (const Reading& reading : readings) {
@@ -130,19 +79,9 @@ class SqliteReadingStore : public ReadingStore {
         result.problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
         continue;
       }
-      std::optional<uint64_t> key;
-      if (emptyAtStart) key = ReadingKey(siteId, reading.date);
-      const bool first = key && imported.Insert(*key);
-      const std::optional<int64_t> stored =
-          first ? std::nullopt : FindReading(findReading, siteId, reading.date);
-      if (stored) {
-        BindValue(replace, 1, reading.value);
-        replace.BindInt(2, *stored);
-        replace.Step();
-        replace.Reset();
-        ++result.replaced;
-        continue;
-      }
+      // A site has one reading per date (a unique index): the reading goes in unless the site
+      // has one of that date, which it then replaces. Most readings are new, and the insert's
+      // own check of the index spares them a search of their own.
       insert.BindInt(1, siteId);
       BindValue(insert, 2, reading.value);
       if (reading.date)
@@ -151,7 +90,17 @@ class SqliteReadingStore : public ReadingStore {
         insert.BindNull(3);
       insert.Step();
       insert.Reset();
-      ++result.added;
+      if (database_.Changes() == 1) {
+        ++result.added;
+        continue;
+      }
+      const std::optional<int64_t> stored = FindReading(findReading, siteId, reading.date);
+      if (!stored) throw DatabaseError("a reading of site '" + reading.site + "' was not stored");
+      BindValue(replace, 1, reading.value);
+      replace.BindInt(2, *stored);
+      replace.Step();
+      replace.Reset();
+      ++result.replaced;
     }
     if (result.problems.empty()) transaction.Commit();
     return result;
