@@ -5,6 +5,7 @@
 // Without a screen the editor plays a script: it clicks the preview button and saves the preview
 // grid and the message boxes it showed to files, which this command reads back.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -96,35 +97,53 @@ size_t CharacterCount(std::string_view utf8) {
 }
 
 void PrintTable(const Row& headings, const SavedGrid& grid) {
+  const size_t columns = headings.size();
   std::vector<size_t> widths;
   for (const std::string& heading : headings) widths.push_back(CharacterCount(heading));
-  const size_t columns = headings.size();
-  for (size_t row = 0; row < grid.RowCount(); ++row)
-    for (size_t i = 0; i < columns; ++i)
-      widths[i] = std::max(widths[i], CharacterCount(grid.Cell(row, i)));
-  std::string line, out;
-  const auto print = [&](const auto& cell) {
-    line.clear();
+  // Each cell's character count, counted once; 255 stands for 255 or more, counted again.
+  std::vector<uint8_t> counts(grid.RowCount() * columns);
+  for (size_t row = 0; row < grid.RowCount(); ++row) {
+    for (size_t i = 0; i < columns; ++i) {
+      const size_t count = CharacterCount(grid.Cell(row, i));
+      counts[row * columns + i] = static_cast<uint8_t>(std::min<size_t>(count, 255));
+      widths[i] = std::max(widths[i], count);
+    }
+  }
+  std::string out;
+  // Adds a line to `out` from its cells and their character counts.
+  const auto print = [&](const auto& cell, const auto& count) {
+    const size_t start = out.size();
     for (size_t i = 0; i < columns; ++i) {
       const std::string_view text = cell(i);
-      line += text;
-      if (i + 1 < columns) line.append(widths[i] - CharacterCount(text) + 2, ' ');
+      out += text;
+      if (i + 1 < columns) out.append(widths[i] - count(i, text) + 2, ' ');
     }
     // Most lines hold nothing a terminal would take as a control.
-    const bool safe = std::all_of(line.begin(), line.end(), [](char c) {
-      const auto code = static_cast<unsigned char>(c);
-      return code >= 0x20 && code != 0x7F && code != 0xC2;
-    });
-    out += safe ? line : TerminalSafe(line);
+    const bool safe =
+        std::all_of(out.begin() + static_cast<ptrdiff_t>(start), out.end(), [](char c) {
+          const auto code = static_cast<unsigned char>(c);
+          return code >= 0x20 && code != 0x7F && code != 0xC2;
+        });
+    if (!safe) {
+      const std::string line = TerminalSafe(std::string_view(out).substr(start));
+      out.resize(start);
+      out += line;
+    }
     out += '\n';
     if (out.size() >= (size_t{1} << 20)) {
       std::fwrite(out.data(), 1, out.size(), stdout);
       out.clear();
     }
   };
-  print([&](size_t i) { return std::string_view(headings[i]); });
-  for (size_t row = 0; row < grid.RowCount(); ++row)
-    print([&](size_t i) { return grid.Cell(row, i); });
+  print([&](size_t i) { return std::string_view(headings[i]); },
+        [](size_t, std::string_view text) { return CharacterCount(text); });
+  for (size_t row = 0; row < grid.RowCount(); ++row) {
+    print([&](size_t i) { return grid.Cell(row, i); },
+          [&](size_t i, std::string_view text) {
+            const uint8_t count = counts[row * columns + i];
+            return count < 255 ? count : CharacterCount(text);
+          });
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::printf("%zu records\n", grid.RowCount());
 }
