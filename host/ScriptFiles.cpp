@@ -1,5 +1,6 @@
 #include "ScriptFiles.h"
 
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -8,26 +9,51 @@ namespace qorhost {
 
 namespace {
 
-std::vector<std::string> Lines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+std::string WholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot read " + file.string());
+  return bytes;
+}
+
+// Takes the first line off text and answers it, without its LF.
+std::string_view NextLine(std::string_view& text) {
+  const size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return line;
+}
+
+// The lines of a file; no line after a last LF.
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+  const std::string text = WholeFile(file);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string_view rest = text; !rest.empty();) lines.emplace_back(NextLine(rest));
   return lines;
+}
+
+void AppendUnescaped(std::string_view text, std::string& plain) {
+  for (;;) {
+    const size_t backslash = text.find('\\');
+    plain.append(text.substr(0, backslash));
+    if (backslash == std::string_view::npos) return;
+    text.remove_prefix(backslash + 1);
+    if (text.empty()) {
+      plain += '\\';  // a backslash at the end stands for itself
+      return;
+    }
+    const char c = text.front();
+    plain += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    text.remove_prefix(1);
+  }
 }
 
 std::string Unescaped(std::string_view text) {
   std::string plain;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      c = text[++i];
-      if (c == 't') c = '\t';
-      if (c == 'r') c = '\r';
-      if (c == 'n') c = '\n';
-    }
-    plain += c;
-  }
+  AppendUnescaped(text, plain);
   return plain;
 }
 
@@ -44,17 +70,51 @@ std::vector<std::string> Fields(std::string_view line) {
 }  // namespace
 
 SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
-  const std::vector<std::string> lines = Lines(file);
-  if (lines.empty()) throw std::runtime_error(file.string() + " holds no grid");
-  SavedGrid grid{Fields(lines[0]), {}};
-  for (size_t i = 1; i < lines.size(); ++i) {
-    grid.rows.push_back(Fields(lines[i]));
-    if (grid.rows.back().size() != grid.captions.size()) {
-      throw std::runtime_error(file.string() + ", line " + std::to_string(i + 1) + ": " +
-                               std::to_string(grid.rows.back().size()) + " cells, not " +
+  SavedGrid grid;
+  std::string& text = grid.cells;
+  text = WholeFile(file);
+  std::string_view rest = text;
+  if (rest.empty()) throw std::runtime_error(file.string() + " holds no grid");
+  grid.captions = Fields(NextLine(rest));
+  // The rows' cells are unescaped in place, towards the front of the file's text: the text
+  // only shrinks, and the grid needs no second copy of it.
+  size_t at = text.size() - rest.size(), out = 0;
+  const auto copyTo = [&](size_t end) {
+    if (out != at) std::memmove(text.data() + out, text.data() + at, end - at);
+    out += end - at;
+    at = end;
+  };
+  for (size_t lineNumber = 2; at < text.size(); ++lineNumber) {
+    size_t cells = 0;
+    for (;;) {
+      size_t end = at;
+      while (end < text.size() && text[end] != '\\' && text[end] != '\t' && text[end] != '\n')
+        ++end;
+      copyTo(end);
+      if (at < text.size() && text[at] == '\\') {
+        // A backslash at the end of a cell stands for itself.
+        const char c = at + 1 < text.size() ? text[at + 1] : '\n';
+        const bool last = c == '\t' || c == '\n';
+        text[out++] = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+        at += last ? 1 : 2;
+        continue;
+      }
+      grid.cellEnds.push_back(out);
+      ++cells;
+      if (at < text.size() && text[at] == '\t') {
+        ++at;
+        continue;
+      }
+      if (at < text.size()) ++at;  // the LF
+      break;
+    }
+    if (cells != grid.captions.size()) {
+      throw std::runtime_error(file.string() + ", line " + std::to_string(lineNumber) + ": " +
+                               std::to_string(cells) + " cells, not " +
                                std::to_string(grid.captions.size()));
     }
   }
+  text.resize(out);
   return grid;
 }
 

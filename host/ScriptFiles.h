@@ -5,13 +5,24 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qorhost {
 
 struct SavedGrid {
   std::vector<std::string> captions;
-  std::vector<std::vector<std::string>> rows;  // the display texts, in the captions' order
+  // The display texts of the rows, in the captions' order, one after the other: a grid may hold
+  // millions of rows.
+  std::string cells;
+  std::vector<size_t> cellEnds;  // where each cell ends in `cells`
+
+  size_t RowCount() const { return captions.empty() ? 0 : cellEnds.size() / captions.size(); }
+  std::string_view Cell(size_t row, size_t column) const {
+    const size_t index = row * captions.size() + column;
+    const size_t start = index == 0 ? 0 : cellEnds[index - 1];
+    return std::string_view(cells).substr(start, cellEnds[index] - start);
+  }
 };
 
 // Raises std::runtime_error when the file cannot be read, has no captions' line, or a row with

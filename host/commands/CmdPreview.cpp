@@ -5,12 +5,14 @@
 // Without a screen the editor plays a script: it clicks the preview button and saves the preview
 // grid and the message boxes it showed to files, which this command reads back.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,28 +58,99 @@ std::string HeadingOf(const std::string& caption) {
 
 using Row = std::vector<std::string>;
 
-void PrintTable(const Row& headings, const std::vector<Row>& rows) {
-  std::vector<size_t> widths;
-  for (const std::string& heading : headings) widths.push_back(FromUtf8(heading).size());
-  for (const Row& row : rows)
-    for (size_t i = 0; i < row.size(); ++i)
-      widths[i] = std::max(widths[i], FromUtf8(row[i]).size());
-  const auto print = [&](const Row& row) {
-    std::string line;
-    for (size_t i = 0; i < row.size(); ++i) {
-      line += row[i];
-      if (i + 1 < row.size()) line += std::string(widths[i] - FromUtf8(row[i]).size() + 2, ' ');
+// The characters of a text as the table counts them: its UTF-16 code units. Well-formed UTF-8
+// is counted in place; anything else as FromUtf8 decodes it.
+size_t CharacterCount(std::string_view utf8) {
+  unsigned char high = 0;
+  for (const char c : utf8) high |= static_cast<unsigned char>(c);
+  if (high < 0x80) return utf8.size();
+  size_t count = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(utf8[at]); };
+    const unsigned char lead = byte(i);
+    size_t length = 1;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead < 0x80) {
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return FromUtf8(utf8).size();
     }
-    std::printf("%s\n", TerminalSafe(line).c_str());
+    if (length > 1) {
+      if (i + length > utf8.size() || byte(i + 1) < low || byte(i + 1) > high)
+        return FromUtf8(utf8).size();
+      for (size_t k = 2; k < length; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return FromUtf8(utf8).size();
+    }
+    count += length == 4 ? 2 : 1;
+    i += length;
+  }
+  return count;
+}
+
+void PrintTable(const Row& headings, const SavedGrid& grid) {
+  const size_t columns = headings.size();
+  std::vector<size_t> widths;
+  for (const std::string& heading : headings) widths.push_back(CharacterCount(heading));
+  // Each cell's character count, counted once; 255 stands for 255 or more, counted again.
+  std::vector<uint8_t> counts(grid.RowCount() * columns);
+  for (size_t row = 0; row < grid.RowCount(); ++row) {
+    for (size_t i = 0; i < columns; ++i) {
+      const size_t count = CharacterCount(grid.Cell(row, i));
+      counts[row * columns + i] = static_cast<uint8_t>(std::min<size_t>(count, 255));
+      widths[i] = std::max(widths[i], count);
+    }
+  }
+  std::string out;
+  // Adds a line to `out` from its cells and their character counts.
+  const auto print = [&](const auto& cell, const auto& count) {
+    const size_t start = out.size();
+    for (size_t i = 0; i < columns; ++i) {
+      const std::string_view text = cell(i);
+      out += text;
+      if (i + 1 < columns) out.append(widths[i] - count(i, text) + 2, ' ');
+    }
+    // Most lines hold nothing a terminal would take as a control.
+    const bool safe =
+        std::all_of(out.begin() + static_cast<ptrdiff_t>(start), out.end(), [](char c) {
+          const auto code = static_cast<unsigned char>(c);
+          return code >= 0x20 && code != 0x7F && code != 0xC2;
+        });
+    if (!safe) {
+      const std::string line = TerminalSafe(std::string_view(out).substr(start));
+      out.resize(start);
+      out += line;
+    }
+    out += '\n';
+    if (out.size() >= (size_t{1} << 20)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
   };
-  print(headings);
-  for (const Row& row : rows) print(row);
-  std::printf("%zu records\n", rows.size());
+  print([&](size_t i) { return std::string_view(headings[i]); },
+        [](size_t, std::string_view text) { return CharacterCount(text); });
+  for (size_t row = 0; row < grid.RowCount(); ++row) {
+    print([&](size_t i) { return grid.Cell(row, i); },
+          [&](size_t i, std::string_view text) {
+            const uint8_t count = counts[row * columns + i];
+            return count < 255 ? count : CharacterCount(text);
+          });
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::printf("%zu records\n", grid.RowCount());
 }
 
 // A value of the grid as JSON: the readings and the consumption as numbers, the date (in the
 // locale's short form on the grid) in ISO 8601, null for an empty cell of either.
-void AddValue(JsonObject& record, const std::string& heading, const std::string& text) {
+void AddValue(JsonObject& record, const std::string& heading, std::string_view text) {
   static const char* const kNumbers[] = {"ADC_VALF", "SBH_VALF", "VALF", "CONSUMPTION"};
   const bool number =
       std::find(std::begin(kNumbers), std::end(kNumbers), heading) != std::end(kNumbers);
@@ -93,20 +166,19 @@ void AddValue(JsonObject& record, const std::string& heading, const std::string&
   } else if (rtl::TDateTime day; date && rtl::TryStrToDate(value, day)) {
     record.Add(heading, IsoDate(day));
   } else {
-    record.Add(heading, text);
+    record.Add(heading, std::string(text));
   }
 }
 
-void PrintJson(const Row& headings, const std::vector<Row>& rows,
-               const std::vector<std::string>& errors) {
+void PrintJson(const Row& headings, const SavedGrid& grid, const std::vector<std::string>& errors) {
   JsonLinesWriter json(stdout);
-  for (const Row& row : rows) {
+  for (size_t row = 0; row < grid.RowCount(); ++row) {
     JsonObject record;
-    for (size_t i = 0; i < row.size(); ++i) AddValue(record, headings[i], row[i]);
+    for (size_t i = 0; i < headings.size(); ++i) AddValue(record, headings[i], grid.Cell(row, i));
     json.Write(JsonObject().Add("type", "row").Add("values", record));
   }
   JsonObject result;
-  result.Add("type", "result").Add("records", static_cast<int64_t>(rows.size()));
+  result.Add("type", "result").Add("records", static_cast<int64_t>(grid.RowCount()));
   if (errors.empty())
     result.AddNull("error");
   else
@@ -171,9 +243,9 @@ int RunPreview(const Options& options) {
   Row headings;
   for (const std::string& caption : grid.captions) headings.push_back(HeadingOf(caption));
   if (json)
-    PrintJson(headings, grid.rows, errors);
+    PrintJson(headings, grid, errors);
   else
-    PrintTable(headings, grid.rows);
+    PrintTable(headings, grid);
   if (!errors.empty() && fileExisted && !options.Has(kYes.name) && !options.Has(kNo.name))
     std::fprintf(stderr, "%s\n", kOverwriteHint);
   if (!errors.empty() && json) throw std::runtime_error(errors.back());

@@ -143,7 +143,7 @@ void CheckLines(const std::string& bytes, VerifyResult& result) {
       break;
     }
     const std::string_view text(bytes.data() + at, end - at);
-    if (text.find_first_of("\r\n") != std::string_view::npos)
+    if (text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos)
       result.problems.push_back(line() + " holds a lone CR or LF");
     else if (const size_t length = CharacterCount(text, decoded); length != kLineLength)
       // Positions count characters: in a multi-byte code page a line has more bytes than that.

@@ -96,18 +96,20 @@ int TerminalWidth() {
 std::string TerminalSafe(std::string_view utf8) {
   std::string safe;
   safe.reserve(utf8.size());
+  size_t copied = 0;  // the bytes before this went into safe
   for (size_t i = 0; i < utf8.size(); ++i) {
     const auto code = static_cast<unsigned char>(utf8[i]);
     const bool c1Control = code == 0xC2 && i + 1 < utf8.size() &&
                            static_cast<unsigned char>(utf8[i + 1]) < 0xA0 &&
                            static_cast<unsigned char>(utf8[i + 1]) >= 0x80;
     if (code < 0x20 || code == 0x7F || c1Control) {
+      safe.append(utf8.substr(copied, i - copied));
       safe += '?';
       if (c1Control) ++i;  // U+0080 to U+009F, two bytes in UTF-8
-    } else {
-      safe += utf8[i];
+      copied = i + 1;
     }
   }
+  safe.append(utf8.substr(copied));
   return safe;
 }
 

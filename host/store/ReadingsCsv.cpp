@@ -25,9 +25,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Splits one line into its fields; nullopt when a quote is not closed.
-std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
-  std::vector<std::string> fields(1);
+// Splits one line into its fields, reusing the storage of `fields`; false when a quote is not
+// closed.
+bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields) {
+  fields.resize(1);
+  fields[0].clear();
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -45,12 +47,19 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     } else if (c == ',') {
       fields.emplace_back();
     } else {
-      fields.back() += c;
+      // The plain characters up to the next comma or quote, at once.
+      size_t end = i + 1;
+      while (end < line.size() && line[end] != ',' && line[end] != '"') ++end;
+      fields.back().append(line.substr(i, end - i));
+      i = end - 1;
     }
   }
-  if (quoted) return std::nullopt;
-  for (std::string& field : fields) field = std::string(Trimmed(field));
-  return fields;
+  if (quoted) return false;
+  for (std::string& field : fields) {
+    const std::string_view trimmed = Trimmed(field);
+    if (trimmed.size() != field.size()) field = std::string(trimmed);
+  }
+  return true;
 }
 
 // Exactly `digits` decimal digits, no sign.
@@ -110,6 +119,7 @@ ReadingsFile ParseReadingsCsv(std::string_view text) {
   file.readings.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
   bool headerSeen = false;
   int64_t lineNumber = 0;
+  std::vector<std::string> lineFields;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -118,7 +128,7 @@ ReadingsFile ParseReadingsCsv(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (Trimmed(line).empty()) continue;
 
-    const auto fields = SplitCsvLine(line);
+    const std::vector<std::string>* fields = SplitCsvLine(line, lineFields) ? &lineFields : nullptr;
     if (!fields && headerSeen) {
       file.problems.push_back({lineNumber, "a quoted field is not closed"});
       continue;

@@ -1,6 +1,8 @@
 #include "forms/Grid.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "SysUtils.h"
 #include "forms/DefinitionLoader.h"
@@ -14,6 +16,9 @@ namespace {
 constexpr int kAverageCharWidth = 7;
 constexpr int kCellPadding = 12;
 
+// Characters of a chunk of the grid's texts; a longer text gets a chunk of its own.
+constexpr size_t kTextChunk = 1 << 16;
+
 }  // namespace
 
 void TGridColumn::SetWidth(int width) {
@@ -21,25 +26,26 @@ void TGridColumn::SetWidth(int width) {
   Changed("Width");
 }
 
-int TGridColumn::Index() const {
-  if (!view_) return -1;
-  auto& columns = view_->columns_;
-  return static_cast<int>(std::find(columns.begin(), columns.end(), this) - columns.begin());
-}
-
 void TGridColumn::SetParentComponent(TComponent* parent) {
   view_ = dynamic_cast<TGridTableView*>(parent);
   if (!view_) throw EReadError(Name() + u" cannot be placed in " + parent->Name());
+  view_->Restructure(-1, 1);
+  index_ = static_cast<int>(view_->columns_.size());
   view_->columns_.push_back(this);
-  for (auto& row : view_->rows_) row.emplace_back(Variant::Null());
 }
 
 void TGridColumn::BeforeDestruction() {
   if (view_) {
-    int index = Index();
-    for (auto& row : view_->rows_) row.erase(row.begin() + index);
+    // The records go with the window; rebuilding them for every column would only cost time.
+    if (Owner() && Owner()->Destroying())
+      view_->DropRecords();
+    else
+      view_->Restructure(index_, 0);
     std::erase(view_->columns_, this);
+    for (size_t i = 0; i < view_->columns_.size(); ++i)
+      view_->columns_[i]->index_ = static_cast<int>(i);
     view_ = nullptr;
+    index_ = -1;
   }
   TComponent::BeforeDestruction();
 }
@@ -73,43 +79,128 @@ TGridColumn* TGridTableView::ColumnByName(StringView name) const {
   return nullptr;
 }
 
+void TGridTableView::Restructure(int removed, size_t added) {
+  if (recordCount_ == 0) return;
+  const size_t columns = columns_.size();
+  std::deque<Cell> cells;
+  for (size_t record = 0; record < static_cast<size_t>(recordCount_); ++record) {
+    for (size_t c = 0; c < columns; ++c)
+      if (static_cast<int>(c) != removed) cells.push_back(cells_[record * columns + c]);
+    cells.resize(cells.size() + added);
+  }
+  cells_ = std::move(cells);
+}
+
+void TGridTableView::DropRecords() {
+  recordCount_ = 0;
+  cells_.clear();
+  cells_.shrink_to_fit();
+  texts_.clear();
+}
+
 void TGridTableView::SetRecordCount(int count) {
-  rows_.resize(static_cast<size_t>(std::max(count, 0)),
-               std::vector<Variant>(columns_.size(), Variant::Null()));
+  recordCount_ = std::max(count, 0);
+  cells_.resize(static_cast<size_t>(recordCount_) * columns_.size());
+  if (recordCount_ == 0) {
+    cells_.shrink_to_fit();
+    texts_.clear();
+  }
   DataChanged();
 }
 
 int TGridTableView::AppendRecord() {
-  rows_.emplace_back(columns_.size(), Variant::Null());
+  cells_.resize(cells_.size() + columns_.size());
+  ++recordCount_;
   DataChanged();
   return RecordCount() - 1;
 }
 
+TGridTableView::Cell& TGridTableView::At(int record, const TGridColumn& column) {
+  return const_cast<Cell&>(std::as_const(*this).At(record, column));
+}
+
+const TGridTableView::Cell& TGridTableView::At(int record, const TGridColumn& column) const {
+  const int index = column.View() == this ? column.Index() : -1;
+  if (record < 0 || record >= recordCount_ || index < 0)
+    throw std::out_of_range("grid cell out of range");
+  return cells_[static_cast<size_t>(record) * columns_.size() + static_cast<size_t>(index)];
+}
+
+TGridTableView::Cell TGridTableView::StoreText(const String& text) {
+  if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < text.size()) {
+    texts_.emplace_back().reserve(std::max(kTextChunk, text.size()));
+  }
+  String& chunk = texts_.back();
+  Cell cell;
+  cell.kind = Cell::Kind::String;
+  cell.length = static_cast<uint32_t>(text.size());
+  cell.text = {static_cast<uint32_t>(texts_.size() - 1), static_cast<uint32_t>(chunk.size())};
+  chunk += text;
+  return cell;
+}
+
+StringView TGridTableView::TextOf(const Cell& cell) const {
+  return StringView(texts_[cell.text.chunk]).substr(cell.text.start, cell.length);
+}
+
 void TGridTableView::SetValue(int record, const TGridColumn& column, const String& text) {
-  Variant value = Variant::Null();
+  Cell& target = At(record, column);
+  Cell value;
   if (!text.empty()) {
     switch (column.ValueType()) {
       case TGridValueType::String:
-        value = Variant::FromString(text);
+        value = StoreText(text);
         break;
       case TGridValueType::Float:
-        value = Variant::FromDouble(StrToFloat(text));
+        value.kind = Cell::Kind::Float;
+        value.number = StrToFloat(text);
         break;
       case TGridValueType::Integer:
-        value = Variant::FromInt(StrToInt(text));
+        value.kind = Cell::Kind::Integer;
+        value.integer = StrToInt(text);
         break;
     }
   }
-  rows_.at(static_cast<size_t>(record)).at(static_cast<size_t>(column.Index())) = value;
+  target = value;
   DataChanged();
 }
 
-const Variant& TGridTableView::Value(int record, const TGridColumn& column) const {
-  return rows_.at(static_cast<size_t>(record)).at(static_cast<size_t>(column.Index()));
+Variant TGridTableView::Value(int record, const TGridColumn& column) const {
+  const Cell& cell = At(record, column);
+  switch (cell.kind) {
+    case Cell::Kind::String:
+      return Variant::FromString(String(TextOf(cell)));
+    case Cell::Kind::Float:
+      return Variant::FromDouble(cell.number);
+    case Cell::Kind::Integer:
+      return Variant::FromInt(cell.integer);
+    case Cell::Kind::Null:
+      break;
+  }
+  return Variant::Null();
 }
 
 String TGridTableView::DisplayText(int record, const TGridColumn& column) const {
-  return VarToStr(Value(record, column));
+  String text;
+  AppendDisplayText(record, column, text);
+  return text;
+}
+
+void TGridTableView::AppendDisplayText(int record, const TGridColumn& column, String& text) const {
+  const Cell& cell = At(record, column);
+  switch (cell.kind) {
+    case Cell::Kind::String:
+      text += TextOf(cell);
+      break;
+    case Cell::Kind::Float:
+      text += FloatToStr(cell.number);
+      break;
+    case Cell::Kind::Integer:
+      text += IntToStr(cell.integer);
+      break;
+    case Cell::Kind::Null:
+      break;
+  }
 }
 
 void TGridTableView::EndUpdate() {

@@ -3,6 +3,8 @@
 // first records.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "Variant.h"
@@ -24,7 +26,7 @@ class TGridColumn : public TComponent {
   TGridTableView* View() const { return view_; }
   int Width() const { return width_; }
   void SetWidth(int width);
-  int Index() const;
+  int Index() const { return index_; }
 
   void SetProperty(const String& name, const TPropertyValue& value,
                    TDefinitionContext& context) override;
@@ -37,6 +39,7 @@ class TGridColumn : public TComponent {
   String caption_;
   TGridValueType valueType_ = TGridValueType::String;
   TGridTableView* view_ = nullptr;
+  int index_ = -1;  // in the view's columns
   int width_ = 64;
 };
 
@@ -48,7 +51,7 @@ class TGridTableView : public TComponent {
   const std::vector<TGridColumn*>& Columns() const { return columns_; }
   TGridColumn* ColumnByName(StringView name) const;
 
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  int RecordCount() const { return recordCount_; }
   // Keeps the first count records, adding empty ones when short.
   void SetRecordCount(int count);
   // Adds an empty record at the end; answers its index.
@@ -56,8 +59,10 @@ class TGridTableView : public TComponent {
   // Stores text in a column's value type: empty text as Null, numbers converted in the
   // locale (EConvertError for text that is no number).
   void SetValue(int record, const TGridColumn& column, const String& text);
-  const Variant& Value(int record, const TGridColumn& column) const;
+  Variant Value(int record, const TGridColumn& column) const;
   String DisplayText(int record, const TGridColumn& column) const;
+  // DisplayText added to the end of text, which saves a string per cell when many are read.
+  void AppendDisplayText(int record, const TGridColumn& column, String& text) const;
 
   // Changes between BeginUpdate and the matching EndUpdate reach the backend as one change.
   void BeginUpdate() { ++updateCount_; }
@@ -76,10 +81,37 @@ class TGridTableView : public TComponent {
 
  private:
   friend class TGridColumn;
+  // A stored value: a number in place, a text as its place in texts_. Grids hold up to millions
+  // of records, so a value takes 16 bytes and no allocation of its own.
+  struct Cell {
+    enum class Kind : uint8_t { Null, String, Float, Integer } kind = Kind::Null;
+    uint32_t length = 0;  // of a String
+    union {
+      double number;
+      int32_t integer;
+      struct {
+        uint32_t chunk, start;
+      } text;
+    };
+    Cell() : number(0) {}
+  };
+  Cell& At(int record, const TGridColumn& column);
+  const Cell& At(int record, const TGridColumn& column) const;
+  StringView TextOf(const Cell& cell) const;
+  Cell StoreText(const String& text);
+  // Rebuilds the cells for another set of columns: `removed` is left out (-1: none), and
+  // `added` new columns come at the end.
+  void Restructure(int removed, size_t added);
+  // Forgets every record without telling anyone: the window goes away.
+  void DropRecords();
   void DataChanged();
 
   std::vector<TGridColumn*> columns_;
-  std::vector<std::vector<Variant>> rows_;
+  int recordCount_ = 0;
+  std::deque<Cell> cells_;  // record by record, a cell per column
+  // Texts one after the other in chunks, which never move once reserved: no copying as a grid
+  // grows. Replaced texts stay until the records are cleared.
+  std::vector<String> texts_;
   int updateCount_ = 0;
   bool changedInUpdate_ = false;
   int bestFitMaxRecordCount_ = 0;  // 0: all records

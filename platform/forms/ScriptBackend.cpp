@@ -34,57 +34,81 @@ TComponent& Named(TForm& form, const String& name) {
   throw EInvalidOperation(u"The window has no component " + name);
 }
 
-// The text on one line of a saved file: its line breaks, tabs and backslashes escaped.
-String Escaped(const String& text) {
-  String escaped;
-  escaped.reserve(text.size());
-  for (char16_t c : text) {
-    switch (c) {
-      case u'\\':
-        escaped += u"\\\\";
-        break;
-      case u'\t':
-        escaped += u"\\t";
-        break;
-      case u'\r':
-        escaped += u"\\r";
-        break;
-      case u'\n':
-        escaped += u"\\n";
-        break;
-      default:
-        escaped += c;
+// Adds text to a line of a saved file, its line breaks, tabs and backslashes escaped.
+void AppendEscaped(StringView text, String& line) {
+  size_t copied = 0;  // the characters before this are in line
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c > u'\\' || (c != u'\\' && c != u'\t' && c != u'\r' && c != u'\n')) continue;
+    line.append(text.substr(copied, i - copied));
+    line += u'\\';
+    line += c == u'\t' ? u't' : c == u'\r' ? u'r' : c == u'\n' ? u'n' : u'\\';
+    copied = i + 1;
+  }
+  line.append(text.substr(copied));
+}
+
+// A whole new file written as UTF-8 lines, an LF after each, in pieces as they come.
+class Utf8LineFile {
+ public:
+  explicit Utf8LineFile(const String& fileName) {
+    int error = 0;
+    file_ = Os().createWrite(fileName, &error);
+    if (file_ == kInvalidOsHandle) {
+      throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + Os().errorMessage(error));
     }
   }
-  return escaped;
-}
+  ~Utf8LineFile() { Os().close(file_); }
+  Utf8LineFile(const Utf8LineFile&) = delete;
+  Utf8LineFile& operator=(const Utf8LineFile&) = delete;
+
+  void Add(StringView line) {
+    AssignUtf8(line, utf8_);
+    bytes_ += utf8_;
+    bytes_ += '\n';
+    if (bytes_.size() >= kPiece) Flush();
+  }
+  void Flush() {
+    int error = 0;
+    const bool written = Os().write(file_, bytes_.data(), bytes_.size(), &error);
+    bytes_.clear();
+    if (!written) throw EWriteError(u"Stream write error. " + Os().errorMessage(error));
+  }
+
+ private:
+  static constexpr size_t kPiece = 1 << 20;
+  OsHandle file_;
+  std::string utf8_, bytes_;
+};
 
 // Writes the lines as UTF-8, an LF after each, as a whole new file.
 void SaveUtf8Lines(const std::vector<String>& lines, const String& fileName) {
-  std::string bytes;
-  for (const String& line : lines) bytes += StringToUtf8(line) + "\n";
-  int error = 0;
-  const OsHandle file = Os().createWrite(fileName, &error);
-  if (file == kInvalidOsHandle) {
-    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + Os().errorMessage(error));
-  }
-  const bool written = Os().write(file, bytes.data(), bytes.size(), &error);
-  Os().close(file);
-  if (!written) throw EWriteError(u"Stream write error. " + Os().errorMessage(error));
+  Utf8LineFile file(fileName);
+  for (const String& line : lines) file.Add(line);
+  file.Flush();
 }
 
 void SaveGrid(const TGridTableView& view, const String& fileName) {
-  // The captions' line, then one line per record, built column by column.
-  std::vector<String> lines(static_cast<size_t>(view.RecordCount()) + 1);
-  for (const TGridColumn* column : view.Columns()) {
-    const String separator = column == view.Columns().front() ? String() : String(u"\t");
-    lines[0] += separator + Escaped(column->Caption());
-    for (int record = 0; record < view.RecordCount(); ++record) {
-      lines[static_cast<size_t>(record) + 1] +=
-          separator + Escaped(view.DisplayText(record, *column));
+  // The captions' line, then one line per record.
+  Utf8LineFile file(fileName);
+  String line, text;
+  const auto addCell = [&](StringView cell, bool first) {
+    if (!first) line += u'\t';
+    AppendEscaped(cell, line);
+  };
+  for (const TGridColumn* column : view.Columns())
+    addCell(column->Caption(), column == view.Columns().front());
+  file.Add(line);
+  for (int record = 0; record < view.RecordCount(); ++record) {
+    line.clear();
+    for (const TGridColumn* column : view.Columns()) {
+      text.clear();
+      view.AppendDisplayText(record, *column, text);
+      addCell(text, column == view.Columns().front());
     }
+    file.Add(line);
   }
-  SaveUtf8Lines(lines, fileName);
+  file.Flush();
 }
 
 const char16_t* KindName(MsgDlgType type) {
@@ -116,7 +140,9 @@ class TBoxLog : public DialogService {
   TBoxLog& operator=(const TBoxLog&) = delete;
 
   ModalResult MessageBox(const String& text, MsgDlgType type, unsigned buttons) override {
-    lines_.push_back(KindName(type) + (u"\t" + Escaped(text)));
+    String line = KindName(type) + String(u"\t");
+    AppendEscaped(text, line);
+    lines_.push_back(std::move(line));
     SaveUtf8Lines(lines_, fileName_);
     return Previous().MessageBox(text, type, buttons);
   }

@@ -278,6 +278,9 @@ void TFormExportDetail1HarbelText::RunPreview() {
     }
   } update(view);
   view.SetRecordCount(0);
+  previewColumns_.clear();
+  for (const PreviewColumn& column : kPreviewColumns)
+    previewColumns_.push_back(view.ColumnByName(column.name));
   ExportPlugin().RunExport({&AddPreviewRowCallback, this});
 }
 
@@ -289,12 +292,12 @@ void TFormExportDetail1HarbelText::AddPreviewRow(const rtl::TStringList& values)
   rtl::String consumption = values[colConsumption];
   if (!consumption.empty()) consumption = rtl::IntToStr(rtl::StrToInt(consumption));
 
-  auto& view = Control<rtl::TGridTableView>(u"cxViewPreview");
+  rtl::TGridTableView& view = *previewColumns_.front()->View();
   int record = view.AppendRecord();
-  for (const PreviewColumn& column : kPreviewColumns) {
-    const rtl::String& text =
-        column.valuesColumn == colConsumption ? consumption : values[column.valuesColumn];
-    view.SetValue(record, *view.ColumnByName(column.name), text);
+  for (size_t c = 0; c < std::size(kPreviewColumns); ++c) {
+    const int valuesColumn = kPreviewColumns[c].valuesColumn;
+    const rtl::String& text = valuesColumn == colConsumption ? consumption : values[valuesColumn];
+    view.SetValue(record, *previewColumns_[c], text);
   }
 }
 

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Form_Detail.h"
 #include "StringList.h"
 #include "Unit_ExportDesc.h"
 #include "Unit_Lifetime.h"
+
+namespace rtl {
+class TGridColumn;
+}
 
 namespace harbel {
 
@@ -69,6 +74,8 @@ class TFormExportDetail1HarbelText : public TFormDetail {
 
   TPluginExport1HarbelText* exportPlugin_;
   TLifetimeWatch pluginAlive_;
+  // While a preview runs: its columns, in the order of kPreviewColumns.
+  std::vector<const rtl::TGridColumn*> previewColumns_;
 };
 
 }  // namespace harbel

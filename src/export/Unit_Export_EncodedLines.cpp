@@ -16,6 +16,14 @@ void TEncodedLines::Add(rtl::StringView line) {
   Block& block = blocks_.back();
   char* const begin = block.bytes.get() + block.size;
   char* target = begin;
+  if (codePage_.MaxBytesPerUnit() == 1 && EncodeByTable(line, target)) {
+    target += line.size();
+    *target++ = '\r';
+    *target++ = '\n';
+    block.size += static_cast<size_t>(target - begin);
+    ++count_;
+    return;
+  }
   // Billing lines are mostly ASCII, which every code page holds as it is: pieces of plain ASCII
   // are narrowed directly (a loop the compiler turns into vector code), others go through the
   // code page.
@@ -43,6 +51,30 @@ void TEncodedLines::Add(rtl::StringView line) {
   *target++ = '\n';
   block.size += static_cast<size_t>(target - begin);
   ++count_;
+}
+
+bool TEncodedLines::EncodeByTable(rtl::StringView line, char* target) {
+  for (const char16_t c : line) {
+    if (c < 0x80) {
+      *target++ = static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    if (byteOf_.empty()) {
+      byteOf_.assign(0x10000, '\0');
+      for (char32_t u = 0x80; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        const char16_t unit = static_cast<char16_t>(u);
+        scratch_.clear();
+        codePage_.Encode(rtl::StringView(&unit, 1), scratch_);
+        if (scratch_.size() == 1) byteOf_[u] = scratch_[0];
+      }
+    }
+    const char byte = byteOf_[c];
+    if (byte == '\0') return false;
+    *target++ = byte;
+  }
+  return true;
 }
 
 size_t TEncodedLines::EncodeInto(rtl::StringView text, char* target) {

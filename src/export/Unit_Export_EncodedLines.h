@@ -38,6 +38,13 @@ class TEncodedLines {
 
   // Writes the code page's bytes for text at target; answers their count.
   size_t EncodeInto(rtl::StringView text, char* target);
+  // Writes a line of a single-byte code page through byteOf_; false (target partly written)
+  // when a character needs the code page itself.
+  bool EncodeByTable(rtl::StringView line, char* target);
+
+  // In a single-byte code page, the byte of each character from U+0080 on that is no surrogate
+  // (0: ask the code page), made when the first such character comes.
+  std::vector<char> byteOf_;
 
   const rtl::AnsiCodePage& codePage_;
   std::vector<Block> blocks_;

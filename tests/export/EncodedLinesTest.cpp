@@ -16,7 +16,8 @@ TEST(EncodedLinesTest, BytesAreTheCodePagesWhereverTheCharactersStand) {
   std::u16string line(40, u'a');
   for (size_t at : {0u, 15u, 16u, 33u, 39u}) line[at] = u'é';
   line[20] = u'\u0436';  // not in the code page: '?'
-  const std::u16string lines[] = {line, u"", u"short ü", std::u16string(16, u'x')};
+  const std::u16string lines[] = {
+      line, u"", u"short ü", std::u16string(16, u'x'), u"pair \U0001F600 é", u"lone \xD800 é"};
 
   harbel::TEncodedLines encoded(windows1252);
   std::string expected;
@@ -28,7 +29,7 @@ TEST(EncodedLinesTest, BytesAreTheCodePagesWhereverTheCharactersStand) {
   for (const std::string_view block : encoded.Blocks()) bytes += block;
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(bytes[20], '?');
-  EXPECT_EQ(encoded.Count(), 4u);
+  EXPECT_EQ(encoded.Count(), 6u);
   EXPECT_EQ(encoded.ByteSize(), expected.size());
 }
 

@@ -3,6 +3,7 @@
 // errors and what a backend is told.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "Application.h"
@@ -291,6 +292,38 @@ TEST_F(FormsLayer, GridKeepsColumnTypesAndFitsOverTheFirstRecordsOnly) {
   view->ApplyBestFit();
   EXPECT_LT(name.Width(), fourChars) << "the third record must not count";
   EXPECT_GT(amount.Width(), name.Width()) << "the caption counts";
+}
+
+// Many records, a text longer than the grid stores together, replaced values and a column
+// freed while records exist: each cell reads back what was put there last.
+TEST_F(FormsLayer, GridKeepsEveryValueAcrossManyRecordsAndColumnChanges) {
+  TTestForm* form = MakeForm(kGridForm);
+  auto* view = form->FindComponentAs<rtl::TGridTableView>(u"View");
+  const auto& name = *view->ColumnByName(u"Name");
+  const auto& amount = *view->ColumnByName(u"Amount");
+  const auto nameOf = [](int record) { return u"site " + rtl::IntToStr(record) + u" \u00e9"; };
+  const int records = 20000;
+  for (int record = 0; record < records; ++record) {
+    ASSERT_EQ(view->AppendRecord(), record);
+    view->SetValue(record, name, nameOf(record));
+    view->SetValue(record, amount, rtl::IntToStr(record));
+  }
+  const rtl::String longText(100000, u'x');
+  view->SetValue(7, name, longText);
+  view->SetValue(8, name, u"");
+  EXPECT_EQ(view->DisplayText(7, name), longText);
+  EXPECT_TRUE(view->Value(8, name).IsNull());
+  EXPECT_EQ(view->DisplayText(records - 1, name), nameOf(records - 1));
+  EXPECT_EQ(view->DisplayText(records - 1, amount), rtl::IntToStr(records - 1));
+  EXPECT_THROW(view->DisplayText(records, name), std::out_of_range);
+
+  form->FindComponent(u"Name")->Free();
+  EXPECT_EQ(view->Columns().size(), 1u);
+  EXPECT_EQ(amount.Index(), 0);
+  EXPECT_EQ(view->RecordCount(), records);
+  EXPECT_EQ(view->Value(12345, amount).AsDouble(), 12345);
+  view->SetRecordCount(1);
+  EXPECT_EQ(view->DisplayText(0, amount), u"0");
 }
 
 class RecordingBackend : public rtl::TFormsBackend {

@@ -55,13 +55,17 @@ class SqliteReadingStore : public ReadingStore {
     // Each reading takes its site id from the site it found, so the check of that id would only
     // repeat the search. Declared before the transaction, so that it ends after it.
     const ForeignKeyChecksOff noChecks(database_);
+    // The indexes of a large table take more pages than SQLite keeps by default: without room
+    // for them it writes pages out of its cache and reads them back again and again.
+    database_.Execute("PRAGMA cache_size = -65536");
     Transaction transaction(database_);
     // Statements of one row each rather than INSERT ... SELECT: a statement that may insert rows
     // keeps a journal of its own, which costs more than the extra statements.
     Statement findSite = database_.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?");
     Statement findReading = database_.Prepare(kFindReading);
-    Statement insert =
-        database_.Prepare("INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)");
+    Statement insert = database_.Prepare(
+        "INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)"
+        " ON CONFLICT DO NOTHING");
     Statement replace = database_.Prepare("UPDATE readings SET VALF = ? WHERE id = ?");
     ReadingImport result;
     int64_t done = 0;
@@ -75,15 +79,9 @@ class SqliteReadingStore : public ReadingStore {
         result.problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
         continue;
       }
-      const std::optional<int64_t> stored = FindReading(findReading, siteId, reading.date);
-      if (stored) {
-        BindValue(replace, 1, reading.value);
-        replace.BindInt(2, *stored);
-        replace.Step();
-        replace.Reset();
-        ++result.replaced;
-        continue;
-      }
+      // A site has one reading per date (a unique index): the reading goes in unless the site
+      // has one of that date, which it then replaces. Most readings are new, and the insert's
+      // own check of the index spares them a search of their own.
       insert.BindInt(1, siteId);
       BindValue(insert, 2, reading.value);
       if (reading.date)
@@ -92,7 +90,17 @@ class SqliteReadingStore : public ReadingStore {
         insert.BindNull(3);
       insert.Step();
       insert.Reset();
-      ++result.added;
+      if (database_.Changes() == 1) {
+        ++result.added;
+        continue;
+      }
+      const std::optional<int64_t> stored = FindReading(findReading, siteId, reading.date);
+      if (!stored) throw DatabaseError("a reading of site '" + reading.site + "' was not stored");
+      BindValue(replace, 1, reading.value);
+      replace.BindInt(2, *stored);
+      replace.Step();
+      replace.Reset();
+      ++result.replaced;
     }
     if (result.problems.empty()) transaction.Commit();
     return result;

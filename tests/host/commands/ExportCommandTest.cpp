@@ -148,6 +148,26 @@ TEST_F(ExportCommandTest, OutputFolderGetsTheFileAndPreviewWritesNothing) {
   EXPECT_EQ(std::filesystem::file_size(copies / "billing.txt"), 25u * 225);
 }
 
+// The table's columns line up in characters: the samples' names and streets hold accented
+// letters, which take two bytes each in UTF-8.
+TEST_F(ExportCommandTest, PreviewColumnsLineUpInCharactersNotBytes) {
+  ImportSamples();
+  const ChildResult preview = Qorhost("preview", {"Meters", "--yes"});
+  ASSERT_EQ(preview.exitCode, 0) << preview.err;
+  const std::vector<std::string> rows = Lines(preview.out);
+  ASSERT_EQ(rows.size(), 1 + 25 + 1u) << preview.out;
+  // Where the last column (the date, without blanks) starts, in characters.
+  const auto lastColumn = [](const std::string& line) {
+    return rtl::Utf8ToString(line.substr(0, line.find_last_of(' ') + 1)).size();
+  };
+  bool multiByte = false;
+  for (size_t i = 1; i < 26; ++i) {
+    EXPECT_EQ(lastColumn(rows[i]), lastColumn(rows[0])) << rows[0] << "\n" << rows[i];
+    multiByte = multiByte || rtl::Utf8ToString(rows[i]).size() != rows[i].size();
+  }
+  EXPECT_TRUE(multiByte) << "the samples should hold accented letters";
+}
+
 TEST_F(ExportCommandTest, PreviewReportsItsErrorBoxAndTakesTheAnswerToItsQuestion) {
   ImportSamples();
   temp_.WriteBytes("out/billing.txt", "kept");

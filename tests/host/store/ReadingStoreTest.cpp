@@ -43,5 +43,23 @@ TEST(ReadingStoreTest, AReadingOfAStoredSiteAndDateReplacesIt) {
   EXPECT_EQ(store->Count(), 0);
 }
 
+// Into an empty table, a file that names a site and date twice keeps the later reading, as it
+// does into a table that holds readings already.
+TEST(ReadingStoreTest, AFileThatRepeatsASiteAndDateKeepsItsLaterReading) {
+  testsupport::TempDir dir;
+  Database database((dir.Root() / "q.db").string());
+  StoreSites(database);
+  const auto store = MakeReadingStore(database);
+  const ReadingImport result = store->Import({{2, "A", 1, "2024-03-04"},
+                                              {3, "B", std::nullopt, std::nullopt},
+                                              {4, "A", 2, "2024-03-05"},
+                                              {5, "A", 3, "2024-03-04"},
+                                              {6, "B", 4, std::nullopt}});
+  EXPECT_EQ(result.added, 3);
+  EXPECT_EQ(result.replaced, 2);
+  EXPECT_EQ(Listed(*store), (std::vector<std::string>{"A 3.000000 2024-03-04",
+                                                      "A 2.000000 2024-03-05", "B 4.000000 -"}));
+}
+
 }  // namespace
 }  // namespace qorhost
