@@ -99,6 +99,14 @@ int RunExport(const Options& options) {
     report->Start(name, inPlace ? target : InFolder(VariantText(*outputFolder), NamePart(target)));
 
     RegisterCallbacks(session.plugin(), *report);
+    // The check needs the records the export writes; they are taken as the export reads them.
+    std::optional<RecordDigests> digests;
+    if (options.Has(kVerify.name)) {
+      digests.emplace();
+      session.desc().ObserveRecords([&digests](TDataSet& records, int32_t recNo, int32_t) {
+        if (!records.GetEof()) digests->Take(records, recNo);
+      });
+    }
     const auto started = std::chrono::steady_clock::now();
     const bool answered = options.Has(kYes.name) || options.Has(kNo.name);
     try {
@@ -131,14 +139,16 @@ int RunExport(const Options& options) {
     }
 
     if (options.Has(kVerify.name) && !summary.outputFile.empty()) {
+      session.desc().ObserveRecords({});
       std::optional<ProgressDisplay> progress;
       if (ProgressShown() && !options.Json())
         progress.emplace(stderr, summary.linesBuilt, TerminalWidth());
-      const VerifyResult result =
-          VerifyBillingFile(summary.outputFile, summary.linesBuilt, *session.desc().GetDataSet(),
-                            session.library(), [&](int64_t line, int64_t) {
-                              if (progress) progress->Update(line, "Checking the written file");
-                            });
+      const VerifyResult result = VerifyBillingFile(
+          summary.outputFile, summary.linesBuilt, *session.desc().GetDataSet(), session.library(),
+          [&](int64_t line, int64_t) {
+            if (progress) progress->Update(line, "Checking the written file");
+          },
+          &*digests);
       if (progress) {
         progress->Update(summary.linesBuilt, "Checking the written file");
         progress->Finish();

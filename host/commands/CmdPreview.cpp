@@ -204,7 +204,7 @@ bool RunEditor(const Options& options) {
   ExportSession session(options, options.Positional()[0]);
   std::optional<ProgressDisplay> progress;
   if (ProgressShown() && !options.Json()) {
-    session.desc().ObserveRecords([&progress](int32_t recNo, int32_t count) {
+    session.desc().ObserveRecords([&progress](TDataSet&, int32_t recNo, int32_t count) {
       if (!progress) progress.emplace(stderr, count, TerminalWidth());
       progress->Update(recNo);
     });

@@ -10,8 +10,9 @@ namespace qorhost {
 
 class ObservedDataSet : public TDataSet {
  public:
-  // Told the record number (from 1) and the record count after every move.
-  using Observer = std::function<void(int32_t recNo, int32_t recordCount)>;
+  // Told the dataset, the record number (from 1) and the record count after every move; the
+  // dataset stands past its end when the record number is the count's and GetEof says so.
+  using Observer = std::function<void(TDataSet& records, int32_t recNo, int32_t recordCount)>;
 
   ObservedDataSet(TDataSet& inner, Observer observer)
       : inner_(inner), observer_(std::move(observer)) {}
@@ -33,9 +34,9 @@ class ObservedDataSet : public TDataSet {
  private:
   void Tell() {
     if (inner_.GetEof())
-      observer_(inner_.GetRecordCount(), inner_.GetRecordCount());
+      observer_(inner_, inner_.GetRecordCount(), inner_.GetRecordCount());
     else
-      observer_(inner_.GetRecNo(), inner_.GetRecordCount());
+      observer_(inner_, inner_.GetRecNo(), inner_.GetRecordCount());
   }
 
   TDataSet& inner_;

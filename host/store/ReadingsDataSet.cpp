@@ -28,7 +28,7 @@ const std::vector<std::u16string>& ReadingsDataSet::FieldNames() {
 }
 
 ReadingsDataSet::ReadingsDataSet(Database& database, ReadingSpan span)
-    : database_(database), span_(std::move(span)) {
+    : database_(database), span_(std::move(span)), converted_(FieldNames().size()) {
   for (int i = 0; i < static_cast<int>(FieldNames().size()); ++i)
     fields_.push_back(std::make_unique<Field>(*this, i));
 }
@@ -64,6 +64,7 @@ void ReadingsDataSet::Next() {
   RequireOpen();
   if (eof_) return;
   eof_ = !cursor_->Next();
+  ++move_;
   if (!eof_) ++recNo_;
 }
 
@@ -79,17 +80,47 @@ int32_t ReadingsDataSet::GetRecordCount() {
   return recordCount_;
 }
 
+bool ReadingsDataSet::TextOf(size_t column, std::u16string_view& out) const {
+  if (!cursor_ || eof_ || column == ReadingCursor::kDateColumn) return false;
+  if (converted_[column].move == move_) {
+    out = converted_[column].text;
+    return true;
+  }
+  const CursorValue value = cursor_->Value(static_cast<int>(column));
+  if (value.kind != CursorValue::Kind::Text) return false;
+  out = Converted(column, value.text);
+  return true;
+}
+
+const std::u16string& ReadingsDataSet::Converted(size_t column, std::string_view utf8) const {
+  ConvertedText& converted = converted_[column];
+  if (converted.move != move_) {
+    converted.text.clear();
+    rtl::AppendUtf8(utf8, converted.text);
+    converted.move = move_;
+  }
+  return converted.text;
+}
+
 void ReadingsDataSet::RequireOpen() const {
   if (!cursor_) throw std::runtime_error("Cannot perform this operation on a closed dataset");
 }
 
 void ReadingsDataSet::Restart() {
   eof_ = !cursor_->Start();
+  ++move_;
   recNo_ = eof_ ? 0 : 1;
 }
 
 void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
   QorVariantClear(result);
+  if (const ConvertedText& read = converted_[static_cast<size_t>(column)];
+      cursor_ && !eof_ && read.move == move_) {
+    // A text read before on this record.
+    result->vt = qvtString;
+    result->strVal = QorBStrAlloc(read.text.data(), static_cast<uint32_t>(read.text.size()));
+    return;
+  }
   const CursorValue value = cursor_ && !eof_ ? cursor_->Value(column) : CursorValue();
   switch (value.kind) {
     case CursorValue::Kind::Null:
@@ -123,10 +154,9 @@ void ReadingsDataSet::ValueOf(int column, QorVariant* result) const {
       return;
     }
   }
-  text_.clear();
-  rtl::AppendUtf8(value.text, text_);
+  const std::u16string& text = Converted(static_cast<size_t>(column), value.text);
   result->vt = qvtString;
-  result->strVal = QorBStrAlloc(text_.data(), static_cast<uint32_t>(text_.size()));
+  result->strVal = QorBStrAlloc(text.data(), static_cast<uint32_t>(text.size()));
 }
 
 }  // namespace qorhost

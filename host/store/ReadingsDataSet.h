@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Unit_DataSet.h"
@@ -35,6 +36,11 @@ class ReadingsDataSet : public TDataSet {
   int32_t GetRecNo() override;
   int32_t GetRecordCount() override;
 
+  // The current record's text in `column` (an index of FieldNames()), as the field's string
+  // value holds it, without making that value; valid until the dataset moves. False when the
+  // value is not a text.
+  bool TextOf(size_t column, std::u16string_view& out) const;
+
  private:
   class Field;
 
@@ -49,7 +55,15 @@ class ReadingsDataSet : public TDataSet {
   bool eof_ = true;
   int32_t recNo_ = 0;
   int32_t recordCount_ = 0;
-  mutable std::u16string text_;   // a text value on its way into a variant, kept for its storage
+  // The texts of the current record converted so far, each with the move it was converted on,
+  // so that a text read again (by the plug-in and by a check) is converted once.
+  struct ConvertedText {
+    uint64_t move = 0;
+    std::u16string text;
+  };
+  const std::u16string& Converted(size_t column, std::string_view utf8) const;
+  uint64_t move_ = 1;
+  mutable std::vector<ConvertedText> converted_;
   mutable std::string lastDate_;  // the last date text converted, and its day number
   mutable std::optional<double> lastDayNumber_;
 };
