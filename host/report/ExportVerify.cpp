@@ -1,6 +1,5 @@
 #include "ExportVerify.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -19,7 +18,7 @@
 #include "contract/HostParamList.h"
 #include "contract/HostText.h"
 #include "contract/HostVariant.h"
-#include "store/ReadingsDataSet.h"
+#include "store/DirectTextField.h"
 
 namespace qorhost {
 
@@ -242,13 +241,9 @@ class LineDigest {
 class ExpectedValues {
  public:
   explicit ExpectedValues(TDataSet& dataSet)
-      : fields_(dataSet),
-        readings_(dynamic_cast<const ReadingsDataSet*>(&dataSet)),
-        codePage_(rtl::AnsiCodePage::System()) {
-    const std::vector<std::u16string>& names = ReadingsDataSet::FieldNames();
+      : fields_(dataSet), codePage_(rtl::AnsiCodePage::System()) {
     for (size_t c = 0; c < std::size(kTextColumns); ++c)
-      readingsColumns_[c] = static_cast<size_t>(
-          std::find(names.begin(), names.end(), kTextColumns[c].field) - names.begin());
+      directTexts_[c] = dynamic_cast<const DirectTextField*>(fields_.texts[c]);
     std::u16string ascii;
     for (char16_t c = 1; c < 0x80; ++c) ascii += c;
     asciiFits_ = codePage_.Decode(codePage_.Encode(ascii)) == ascii;
@@ -328,10 +323,9 @@ class ExpectedValues {
   }
 
   // The text of column c's field as rtl::VarToStr gives it; a string is read where the variant
-  // holds it, and the readings dataset's texts without making a variant.
+  // holds it, or where the field keeps it.
   std::u16string_view TextOf(size_t c, std::u16string& storage) {
-    if (std::u16string_view text; readings_ && readings_->TextOf(readingsColumns_[c], text))
-      return text;
+    if (std::u16string_view text; directTexts_[c] && directTexts_[c]->TextOf(text)) return text;
     TField& field = *fields_.texts[c];
     QorVariantClear(value_.get());
     field.GetValue(value_.get());
@@ -358,8 +352,7 @@ class ExpectedValues {
   }
 
   const ComparedFields fields_;
-  const ReadingsDataSet* readings_;
-  size_t readingsColumns_[std::size(kTextColumns)];
+  const DirectTextField* directTexts_[std::size(kTextColumns)];
   const rtl::AnsiCodePage& codePage_;
   bool asciiFits_ = false;
   HostVariant value_;

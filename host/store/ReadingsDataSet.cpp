@@ -6,14 +6,18 @@
 #include "String.h"
 #include "SysUtils.h"
 #include "Utf8.h"
+#include "store/DirectTextField.h"
 
 namespace qorhost {
 
-class ReadingsDataSet::Field : public TField {
+class ReadingsDataSet::Field : public DirectTextField {
  public:
   Field(const ReadingsDataSet& owner, int column) : owner_(owner), column_(column) {}
   ~Field() = default;
   void GetValue(QorVariant* result) override { owner_.ValueOf(column_, result); }
+  bool TextOf(std::u16string_view& out) const override {
+    return owner_.TextOf(static_cast<size_t>(column_), out);
+  }
 
  private:
   const ReadingsDataSet& owner_;
