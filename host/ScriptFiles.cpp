@@ -76,9 +76,11 @@ SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
   std::string_view rest = text;
   if (rest.empty()) throw std::runtime_error(file.string() + " holds no grid");
   grid.captions = Fields(NextLine(rest));
-  // The rows' cells are unescaped in place, towards the front of the file's text: the text
-  // only shrinks, and the grid needs no second copy of it.
-  size_t at = text.size() - rest.size(), out = 0;
+  // The rows' cells are read where the file's text holds them, each followed by its tab or LF.
+  // A cell with escapes is unescaped in place, which moves the text after it towards the front:
+  // the text only shrinks, and the grid needs no second copy of it.
+  size_t at = text.size() - rest.size(), out = at;
+  grid.firstCell = at;
   const auto copyTo = [&](size_t end) {
     if (out != at) std::memmove(text.data() + out, text.data() + at, end - at);
     out += end - at;
@@ -101,11 +103,9 @@ SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
       }
       grid.cellEnds.push_back(out);
       ++cells;
-      if (at < text.size() && text[at] == '\t') {
-        ++at;
-        continue;
-      }
-      if (at < text.size()) ++at;  // the LF
+      const bool tab = at < text.size() && text[at] == '\t';
+      if (at < text.size()) copyTo(at + 1);  // the separator
+      if (tab) continue;
       break;
     }
     if (cells != grid.captions.size()) {

@@ -12,15 +12,16 @@ namespace qorhost {
 
 struct SavedGrid {
   std::vector<std::string> captions;
-  // The display texts of the rows, in the captions' order, one after the other: a grid may hold
-  // millions of rows.
+  // The display texts of the rows, in the captions' order, one after the other with one
+  // separating character after each, from `firstCell` on: a grid may hold millions of rows.
   std::string cells;
+  size_t firstCell = 0;
   std::vector<size_t> cellEnds;  // where each cell ends in `cells`
 
   size_t RowCount() const { return captions.empty() ? 0 : cellEnds.size() / captions.size(); }
   std::string_view Cell(size_t row, size_t column) const {
     const size_t index = row * captions.size() + column;
-    const size_t start = index == 0 ? 0 : cellEnds[index - 1];
+    const size_t start = index == 0 ? firstCell : cellEnds[index - 1] + 1;
     return std::string_view(cells).substr(start, cellEnds[index] - start);
   }
 };

@@ -96,35 +96,46 @@ size_t CharacterCount(std::string_view utf8) {
   return count;
 }
 
+// Whether a terminal would take nothing in the text as a control (TerminalSafe leaves it as it
+// is); most texts hold none.
+bool PlainForTerminal(std::string_view text) {
+  bool control = false, high = false;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    control |= code < 0x20 || code == 0x7F;
+    high |= code >= 0x80;
+  }
+  return !control && (!high || text.find('\xC2') == std::string_view::npos);
+}
+
 void PrintTable(const Row& headings, const SavedGrid& grid) {
   const size_t columns = headings.size();
   std::vector<size_t> widths;
   for (const std::string& heading : headings) widths.push_back(CharacterCount(heading));
-  // Each cell's character count, counted once; 255 stands for 255 or more, counted again.
+  // Each cell's character count, counted once; 255 stands for 255 or more, counted again. The
+  // rows with a cell a terminal may take as a control are checked again as a whole line.
   std::vector<uint8_t> counts(grid.RowCount() * columns);
+  std::vector<bool> plainRows(grid.RowCount(), true);
   for (size_t row = 0; row < grid.RowCount(); ++row) {
     for (size_t i = 0; i < columns; ++i) {
-      const size_t count = CharacterCount(grid.Cell(row, i));
+      const std::string_view cell = grid.Cell(row, i);
+      const size_t count = CharacterCount(cell);
       counts[row * columns + i] = static_cast<uint8_t>(std::min<size_t>(count, 255));
       widths[i] = std::max(widths[i], count);
+      if (!PlainForTerminal(cell)) plainRows[row] = false;
     }
   }
   std::string out;
-  // Adds a line to `out` from its cells and their character counts.
-  const auto print = [&](const auto& cell, const auto& count) {
+  // Adds a line to `out` from its cells and their character counts; `plain` when no cell holds
+  // anything a terminal may take as a control.
+  const auto print = [&](const auto& cell, const auto& count, bool plain) {
     const size_t start = out.size();
     for (size_t i = 0; i < columns; ++i) {
       const std::string_view text = cell(i);
       out += text;
       if (i + 1 < columns) out.append(widths[i] - count(i, text) + 2, ' ');
     }
-    // Most lines hold nothing a terminal would take as a control.
-    const bool safe =
-        std::all_of(out.begin() + static_cast<ptrdiff_t>(start), out.end(), [](char c) {
-          const auto code = static_cast<unsigned char>(c);
-          return code >= 0x20 && code != 0x7F && code != 0xC2;
-        });
-    if (!safe) {
+    if (!plain && !PlainForTerminal(std::string_view(out).substr(start))) {
       const std::string line = TerminalSafe(std::string_view(out).substr(start));
       out.resize(start);
       out += line;
@@ -136,13 +147,14 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
     }
   };
   print([&](size_t i) { return std::string_view(headings[i]); },
-        [](size_t, std::string_view text) { return CharacterCount(text); });
+        [](size_t, std::string_view text) { return CharacterCount(text); }, false);
   for (size_t row = 0; row < grid.RowCount(); ++row) {
     print([&](size_t i) { return grid.Cell(row, i); },
           [&](size_t i, std::string_view text) {
             const uint8_t count = counts[row * columns + i];
             return count < 255 ? count : CharacterCount(text);
-          });
+          },
+          plainRows[row]);
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::printf("%zu records\n", grid.RowCount());
