@@ -1,5 +1,6 @@
 #include "ScriptFiles.h"
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -81,6 +82,13 @@ SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
   // the text only shrinks, and the grid needs no second copy of it.
   size_t at = text.size() - rest.size(), out = at;
   grid.firstCell = at;
+  // A last LF, if the file has none, ends every cell's scan without a check for the text's end.
+  if (at < text.size() && text.back() != '\n') text += '\n';
+  static const auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    special['\\'] = special['\t'] = special['\n'] = true;
+    return special;
+  }();
   const auto copyTo = [&](size_t end) {
     if (out != at) std::memmove(text.data() + out, text.data() + at, end - at);
     out += end - at;
@@ -90,8 +98,7 @@ SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
     size_t cells = 0;
     for (;;) {
       size_t end = at;
-      while (end < text.size() && text[end] != '\\' && text[end] != '\t' && text[end] != '\n')
-        ++end;
+      while (!kSpecial[static_cast<unsigned char>(text[end])]) ++end;
       copyTo(end);
       if (at < text.size() && text[at] == '\\') {
         // A backslash at the end of a cell stands for itself.

@@ -58,12 +58,35 @@ std::string HeadingOf(const std::string& caption) {
 
 using Row = std::vector<std::string>;
 
+// The characters of a text beyond plain ASCII, as CharacterCount counts them.
+size_t CountBeyondAscii(std::string_view utf8);
+
 // The characters of a text as the table counts them: its UTF-16 code units. Well-formed UTF-8
 // is counted in place; anything else as FromUtf8 decodes it.
 size_t CharacterCount(std::string_view utf8) {
   unsigned char high = 0;
   for (const char c : utf8) high |= static_cast<unsigned char>(c);
-  if (high < 0x80) return utf8.size();
+  return high < 0x80 ? utf8.size() : CountBeyondAscii(utf8);
+}
+
+// A cell as the table measures it: its CharacterCount, and whether a terminal would take
+// nothing in it as a control (TerminalSafe leaves it as it is), which most cells are.
+struct CellMeasure {
+  size_t characters;
+  bool plain;
+};
+CellMeasure Measure(std::string_view utf8) {
+  bool high = false, control = false;
+  for (const char c : utf8) {
+    const auto code = static_cast<unsigned char>(c);
+    control |= code < 0x20 || code == 0x7F;
+    high |= code >= 0x80;
+  }
+  if (!high) return {utf8.size(), !control};
+  return {CountBeyondAscii(utf8), !control && utf8.find('\xC2') == std::string_view::npos};
+}
+
+size_t CountBeyondAscii(std::string_view utf8) {
   size_t count = 0;
   for (size_t i = 0; i < utf8.size();) {
     const auto byte = [&](size_t at) { return static_cast<unsigned char>(utf8[at]); };
@@ -96,18 +119,6 @@ size_t CharacterCount(std::string_view utf8) {
   return count;
 }
 
-// Whether a terminal would take nothing in the text as a control (TerminalSafe leaves it as it
-// is); most texts hold none.
-bool PlainForTerminal(std::string_view text) {
-  bool control = false, high = false;
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    control |= code < 0x20 || code == 0x7F;
-    high |= code >= 0x80;
-  }
-  return !control && (!high || text.find('\xC2') == std::string_view::npos);
-}
-
 void PrintTable(const Row& headings, const SavedGrid& grid) {
   const size_t columns = headings.size();
   std::vector<size_t> widths;
@@ -118,11 +129,10 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
   std::vector<bool> plainRows(grid.RowCount(), true);
   for (size_t row = 0; row < grid.RowCount(); ++row) {
     for (size_t i = 0; i < columns; ++i) {
-      const std::string_view cell = grid.Cell(row, i);
-      const size_t count = CharacterCount(cell);
-      counts[row * columns + i] = static_cast<uint8_t>(std::min<size_t>(count, 255));
-      widths[i] = std::max(widths[i], count);
-      if (!PlainForTerminal(cell)) plainRows[row] = false;
+      const CellMeasure cell = Measure(grid.Cell(row, i));
+      counts[row * columns + i] = static_cast<uint8_t>(std::min<size_t>(cell.characters, 255));
+      widths[i] = std::max(widths[i], cell.characters);
+      if (!cell.plain) plainRows[row] = false;
     }
   }
   std::string out;
@@ -135,7 +145,7 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
       out += text;
       if (i + 1 < columns) out.append(widths[i] - count(i, text) + 2, ' ');
     }
-    if (!plain && !PlainForTerminal(std::string_view(out).substr(start))) {
+    if (!plain && !Measure(std::string_view(out).substr(start)).plain) {
       const std::string line = TerminalSafe(std::string_view(out).substr(start));
       out.resize(start);
       out += line;
