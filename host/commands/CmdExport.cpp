@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -53,7 +54,11 @@ int64_t CountLines(const std::string& path) {
   int64_t lines = 0;
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    lines += std::count(buffer.data(), buffer.data() + in.gcount(), '\n');
+    const char* const end = buffer.data() + in.gcount();
+    for (const char* at = buffer.data();; ++at, ++lines) {
+      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+      if (!at) break;
+    }
   }
   return lines;
 }

@@ -1,6 +1,8 @@
 #include "ReadingsDataSet.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "String.h"
@@ -9,6 +11,24 @@
 #include "store/DirectTextField.h"
 
 namespace qorhost {
+
+namespace {
+
+// `utf8` as UTF-16 into `out`; the plain ASCII that most texts are is widened eight bytes at a
+// time.
+void WidenUtf8(std::string_view utf8, std::u16string& out) {
+  size_t ascii = 0;
+  for (uint64_t word; ascii + 8 <= utf8.size(); ascii += 8) {
+    std::memcpy(&word, utf8.data() + ascii, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+  out.resize(ascii);
+  for (size_t i = 0; i < ascii; ++i) out[i] = static_cast<unsigned char>(utf8[i]);
+  if (ascii < utf8.size()) rtl::AppendUtf8(utf8.substr(ascii), out);
+}
+
+}  // namespace
 
 class ReadingsDataSet::Field : public DirectTextField {
  public:
@@ -99,8 +119,7 @@ bool ReadingsDataSet::TextOf(size_t column, std::u16string_view& out) const {
 const std::u16string& ReadingsDataSet::Converted(size_t column, std::string_view utf8) const {
   ConvertedText& converted = converted_[column];
   if (converted.move != move_) {
-    converted.text.clear();
-    rtl::AppendUtf8(utf8, converted.text);
+    WidenUtf8(utf8, converted.text);
     converted.move = move_;
   }
   return converted.text;

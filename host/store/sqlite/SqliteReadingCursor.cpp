@@ -33,11 +33,11 @@ void BindSpan(Statement& statement, const ReadingSpan& span) {
 }
 
 // The number of records of Source(span): for the latest reading of each site, the sites with a
-// reading, which needs no search for the latest one.
+// reading, which needs no search for the latest one. Every reading's site exists (the schema's
+// foreign key, enforced on every connection), so the count is read from the readings' index
+// alone.
 std::string CountQuery(const ReadingSpan& span) {
-  if (span.latestOnly)
-    return "SELECT COUNT(*) FROM (SELECT DISTINCT site_id FROM readings) r"
-           " JOIN sites s ON s.id = r.site_id";
+  if (span.latestOnly) return "SELECT COUNT(DISTINCT site_id) FROM readings";
   return "SELECT COUNT(*)" + Source(span);
 }
 
