@@ -1,5 +1,12 @@
 #include "store/ReadingStore.h"
 
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "Database.h"
 
 namespace qorhost {
@@ -47,6 +54,56 @@ void BindValue(Statement& statement, int index, const std::optional<double>& val
     statement.BindNull(index);
 }
 
+// The site id of each reading of an import: the first site stored with its SITE. For many
+// readings beside the sites stored, the readings in the order of their SITE are matched with one
+// walk of the sites' index, which costs less than a search per reading; for few, each is
+// searched.
+class SiteIds {
+ public:
+  SiteIds(Database& database, const std::vector<Reading>& readings)
+      : findSite_(database.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?")) {
+    Statement last = database.Prepare("SELECT MAX(id) FROM sites");
+    const int64_t sites = last.Step() && !last.IsNull(0) ? last.ColumnInt(0) : 0;
+    if (readings.size() < 4096 || static_cast<int64_t>(readings.size()) * 8 < sites) return;
+
+    std::vector<size_t> order(readings.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto bySite = [&](size_t a, size_t b) { return readings[a].site < readings[b].site; };
+    // Readings mostly come in the order their sites were imported, often already sorted.
+    if (!std::is_sorted(order.begin(), order.end(), bySite))
+      std::stable_sort(order.begin(), order.end(), bySite);
+    ids_.assign(readings.size(), std::nullopt);
+    // SQLite's BINARY collation orders texts as std::string does: bytes as unsigned, then length.
+    Statement all = database.Prepare(
+        "SELECT SITE, MIN(id) FROM sites WHERE SITE IS NOT NULL GROUP BY SITE ORDER BY SITE");
+    size_t next = 0;
+    while (next < order.size() && all.Step()) {
+      if (all.ColumnType(0) != SQLITE_TEXT) continue;
+      const std::string_view site = all.ColumnTextView(0);
+      while (next < order.size() && readings[order[next]].site < site) ++next;
+      const int64_t id = all.ColumnInt(1);
+      for (; next < order.size() && readings[order[next]].site == site; ++next)
+        ids_[order[next]] = id;
+    }
+    matched_ = true;
+  }
+
+  // The site id of `readings[index]`, nothing for a site not stored.
+  std::optional<int64_t> Find(const std::vector<Reading>& readings, size_t index) {
+    if (matched_) return ids_[index];
+    findSite_.BindTextInPlace(1, readings[index].site);
+    std::optional<int64_t> id;
+    if (findSite_.Step() && !findSite_.IsNull(0)) id = findSite_.ColumnInt(0);
+    findSite_.Reset();
+    return id;
+  }
+
+ private:
+  Statement findSite_;
+  bool matched_ = false;
+  std::vector<std::optional<int64_t>> ids_;
+};
+
 class SqliteReadingStore : public ReadingStore {
  public:
   explicit SqliteReadingStore(Database& database) : database_(database) {}
@@ -61,7 +118,7 @@ class SqliteReadingStore : public ReadingStore {
     Transaction transaction(database_);
     // Statements of one row each rather than INSERT ... SELECT: a statement that may insert rows
     // keeps a journal of its own, which costs more than the extra statements.
-    Statement findSite = database_.Prepare("SELECT MIN(id) FROM sites WHERE SITE = ?");
+    SiteIds siteIds(database_, readings);
     Statement findReading = database_.Prepare(kFindReading);
     Statement insert = database_.Prepare(
         "INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)"
@@ -69,19 +126,18 @@ class SqliteReadingStore : public ReadingStore {
     Statement replace = database_.Prepare("UPDATE readings SET VALF = ? WHERE id = ?");
     ReadingImport result;
     int64_t done = 0;
-    for (const Reading& reading : readings) {
+    for (size_t index = 0; index < readings.size(); ++index) {
+      const Reading& reading = readings[index];
       if (progress) progress(done++);
-      findSite.BindTextInPlace(1, reading.site);
-      const bool known = findSite.Step() && !findSite.IsNull(0);
-      const int64_t siteId = known ? findSite.ColumnInt(0) : 0;
-      findSite.Reset();
-      if (!known) {
+      const std::optional<int64_t> site = siteIds.Find(readings, index);
+      if (!site) {
         result.problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
         continue;
       }
       // A site has one reading per date (a unique index): the reading goes in unless the site
       // has one of that date, which it then replaces. Most readings are new, and the insert's
       // own check of the index spares them a search of their own.
+      const int64_t siteId = *site;
       insert.BindInt(1, siteId);
       BindValue(insert, 2, reading.value);
       if (reading.date)
