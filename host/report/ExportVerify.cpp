@@ -265,6 +265,17 @@ class ExpectedValues {
         if (column.importedValue >= 0) Keep(c, rtl::TrimView(text.substr(0, column.width)), digest);
         continue;
       }
+      if (!column.rightAligned && asciiFits_ &&
+          WrittenInSingleBytes(text.substr(0, column.width))) {
+        // The line holds the text cut to the column, each character as the code page keeps it.
+        for (size_t k = 0; k < written_.size(); ++k) {
+          if (written_[k] != text[k])
+            lost.push_back({line, column.start + static_cast<int>(k), ToUtf8(text.substr(k, 1)),
+                            ToUtf8(column.field)});
+        }
+        if (column.importedValue >= 0) Keep(c, rtl::TrimView(written_), digest);
+        continue;
+      }
       Fit(text, column.width, column.rightAligned);
       std::u16string_view written = fitted_;
       if (!asciiFits_ || !IsAscii(fitted_)) {
@@ -305,6 +316,34 @@ class ExpectedValues {
   static bool IsAscii(std::u16string_view text) {
     for (const char16_t c : text)
       if (c >= 0x80) return false;
+    return true;
+  }
+
+  // In a single-byte code page, `text` as the file holds it, character by character, into
+  // written_; false (and written_ undefined) for another code page or a surrogate, whose
+  // characters need not map one to one.
+  bool WrittenInSingleBytes(std::u16string_view text) {
+    if (codePage_.MaxCharBytes() != 1) return false;
+    if (roundTrips_.empty()) roundTrips_.assign(0x10000, 0);
+    written_.resize(text.size());
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char16_t c = text[k];
+      if (c < 0x80) {
+        written_[k] = c;
+        continue;
+      }
+      if (c >= 0xD800 && c <= 0xDFFF) return false;
+      if (roundTrips_[c] == 0) {
+        // What the character becomes through the code page, looked up once.
+        encoded_.clear();
+        codePage_.Encode(std::u16string_view(&c, 1), encoded_);
+        std::u16string decoded;
+        codePage_.Decode(encoded_, decoded);
+        roundTrips_[c] = decoded.size() == 1 ? decoded[0] : 0xFFFF;
+      }
+      if (roundTrips_[c] == 0xFFFF) return false;
+      written_[k] = roundTrips_[c];
+    }
     return true;
   }
 
@@ -358,6 +397,7 @@ class ExpectedValues {
   HostVariant value_;
   std::u16string text_, siteId_, hostSiteId_, fitted_, written_;
   std::string encoded_;
+  std::vector<char16_t> roundTrips_;  // by character: what it becomes through the code page
   std::u16string texts_[std::size(kTextColumns)];
   double previousReading_ = 0;
 };
