@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Database.h"
@@ -104,6 +105,92 @@ class SiteIds {
   std::vector<std::optional<int64_t>> ids_;
 };
 
+// Readings are inserted this many to a statement: fewer statements to run, each small enough
+// that SQLite's per-statement work stays low.
+constexpr size_t kBatchRows = 64;
+
+// "INSERT OR IGNORE" of `rows` readings. A site has one reading per date (a unique index): a
+// reading goes in unless the site has one of that date. OR IGNORE, where no other constraint can
+// fail (foreign key checks are off, the site id is never null), spares the statement a journal
+// of its own for undoing a failure halfway.
+std::string InsertOf(size_t rows) {
+  std::string sql = "INSERT OR IGNORE INTO readings (site_id, VALF, DT_RDT_DATE) VALUES ";
+  for (size_t row = 0; row < rows; ++row) sql += row == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
+  return sql;
+}
+
+// The readings of an import on their way into the table, stored a batch at a time.
+struct Batch {
+  struct Row {
+    const Reading* reading;
+    int64_t siteId;
+  };
+
+  Batch(Database& database, int64_t lastId)
+      : database_(database),
+        insert_(database.Prepare(InsertOf(kBatchRows))),
+        findReading_(database.Prepare(kFindReading)),
+        replace_(database.Prepare("UPDATE readings SET VALF = ? WHERE id = ?")),
+        lastId_(lastId) {
+    rows.reserve(kBatchRows);
+  }
+
+  // Inserts the rows; a reading whose site has one of its date already (stored before, or
+  // earlier in the batch) replaces that one's value instead, in the readings' order.
+  void Store(ReadingImport& result) {
+    if (rows.empty()) return;
+    std::optional<Statement> shorter;
+    Statement& insert = rows.size() == kBatchRows
+                            ? insert_
+                            : shorter.emplace(database_.Prepare(InsertOf(rows.size())));
+    int index = 1;
+    for (const Row& row : rows) {
+      insert.BindInt(index++, row.siteId);
+      BindValue(insert, index++, row.reading->value);
+      if (row.reading->date)
+        insert.BindTextInPlace(index++, *row.reading->date);
+      else
+        insert.BindNull(index++);
+    }
+    insert.Step();
+    insert.Reset();
+    const auto added = static_cast<size_t>(database_.Changes());
+    result.added += static_cast<int64_t>(added);
+    const int64_t before = lastId_;
+    if (added > 0) lastId_ = database_.LastInsertId();
+    if (added < rows.size()) ReplaceIgnored(before, result);
+    rows.clear();
+  }
+
+  std::vector<Row> rows;
+
+ private:
+  // The rows the insert ignored: those whose site and date were stored before the batch (an id
+  // up to `before`) or earlier in it.
+  void ReplaceIgnored(int64_t before, ReadingImport& result) {
+    std::vector<std::pair<int64_t, std::string_view>> seen;
+    for (const Row& row : rows) {
+      const Reading& reading = *row.reading;
+      const std::pair<int64_t, std::string_view> key(
+          row.siteId, reading.date ? std::string_view(*reading.date) : std::string_view());
+      const std::optional<int64_t> stored = FindReading(findReading_, row.siteId, reading.date);
+      if (!stored) throw DatabaseError("a reading of site '" + reading.site + "' was not stored");
+      if (*stored <= before || std::find(seen.begin(), seen.end(), key) != seen.end()) {
+        BindValue(replace_, 1, reading.value);
+        replace_.BindInt(2, *stored);
+        replace_.Step();
+        replace_.Reset();
+        ++result.replaced;
+      }
+      seen.push_back(key);
+    }
+  }
+
+  Database& database_;
+  Statement insert_, findReading_, replace_;
+  int64_t lastId_;
+};
+
 class SqliteReadingStore : public ReadingStore {
  public:
   explicit SqliteReadingStore(Database& database) : database_(database) {}
@@ -116,14 +203,9 @@ class SqliteReadingStore : public ReadingStore {
     // for them it writes pages out of its cache and reads them back again and again.
     database_.Execute("PRAGMA cache_size = -65536");
     Transaction transaction(database_);
-    // Statements of one row each rather than INSERT ... SELECT: a statement that may insert rows
-    // keeps a journal of its own, which costs more than the extra statements.
     SiteIds siteIds(database_, readings);
-    Statement findReading = database_.Prepare(kFindReading);
-    Statement insert = database_.Prepare(
-        "INSERT INTO readings (site_id, VALF, DT_RDT_DATE) VALUES (?, ?, ?)"
-        " ON CONFLICT DO NOTHING");
-    Statement replace = database_.Prepare("UPDATE readings SET VALF = ? WHERE id = ?");
+    Statement last = database_.Prepare("SELECT MAX(id) FROM readings");
+    Batch batch{database_, last.Step() && !last.IsNull(0) ? last.ColumnInt(0) : 0};
     ReadingImport result;
     int64_t done = 0;
     for (size_t index = 0; index < readings.size(); ++index) {
@@ -134,30 +216,10 @@ class SqliteReadingStore : public ReadingStore {
         result.problems.push_back({reading.line, "unknown site '" + reading.site + "'"});
         continue;
       }
-      // A site has one reading per date (a unique index): the reading goes in unless the site
-      // has one of that date, which it then replaces. Most readings are new, and the insert's
-      // own check of the index spares them a search of their own.
-      const int64_t siteId = *site;
-      insert.BindInt(1, siteId);
-      BindValue(insert, 2, reading.value);
-      if (reading.date)
-        insert.BindTextInPlace(3, *reading.date);
-      else
-        insert.BindNull(3);
-      insert.Step();
-      insert.Reset();
-      if (database_.Changes() == 1) {
-        ++result.added;
-        continue;
-      }
-      const std::optional<int64_t> stored = FindReading(findReading, siteId, reading.date);
-      if (!stored) throw DatabaseError("a reading of site '" + reading.site + "' was not stored");
-      BindValue(replace, 1, reading.value);
-      replace.BindInt(2, *stored);
-      replace.Step();
-      replace.Reset();
-      ++result.replaced;
+      batch.rows.push_back({&reading, *site});
+      if (batch.rows.size() == kBatchRows) batch.Store(result);
     }
+    batch.Store(result);
     if (result.problems.empty()) transaction.Commit();
     return result;
   }
