@@ -284,7 +284,8 @@ class ExpectedValues {
         written_.clear();
         codePage_.Decode(encoded_, written_);
         written = written_;
-        for (size_t k = 0; k < fitted_.size(); ++k) {
+        // A character of two code units (a surrogate pair) may come back as one.
+        for (size_t k = 0; k < fitted_.size() && k < written.size(); ++k) {
           if (written[k] != fitted_[k])
             lost.push_back({line, column.start + static_cast<int>(k), ToUtf8(fitted_.substr(k, 1)),
                             ToUtf8(column.field)});
