@@ -141,11 +141,8 @@ TextLines TextLines::FromBytes(std::string bytes) {
   const EncodingMark mark = DetectEncoding(view);
   text.encoding_ = mark.encoding;
 
-  // Counting first lets the offset arrays be allocated once at their exact size.
-  size_t count = 0;
-  ForEachLine(view, mark, [&](size_t, size_t) { ++count; });
-  text.starts_.reserve(count);
-  text.ends_.reserve(count);
+  // The offset arrays grow as lines are found: one pass over the bytes, and at most twice the
+  // room they need, of which pages never touched take no memory.
   ForEachLine(view, mark, [&](size_t start, size_t end) {
     text.starts_.push_back(start);
     text.ends_.push_back(end);

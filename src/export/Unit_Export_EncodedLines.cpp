@@ -54,7 +54,23 @@ void TEncodedLines::Add(rtl::StringView line) {
 }
 
 bool TEncodedLines::EncodeByTable(rtl::StringView line, char* target) {
-  for (const char16_t c : line) {
+  // Pieces of plain ASCII, most of a billing line, are narrowed directly.
+  constexpr size_t kPiece = 16;
+  size_t i = 0;
+  for (; i + kPiece <= line.size(); i += kPiece) {
+    char16_t combined = 0;
+    for (size_t k = 0; k < kPiece; ++k) combined |= line[i + k];
+    if (combined < 0x80) {
+      for (size_t k = 0; k < kPiece; ++k) target[i + k] = static_cast<char>(line[i + k]);
+    } else if (!EncodeCharsByTable(line.substr(i, kPiece), target + i)) {
+      return false;
+    }
+  }
+  return EncodeCharsByTable(line.substr(i), target + i);
+}
+
+bool TEncodedLines::EncodeCharsByTable(rtl::StringView text, char* target) {
+  for (const char16_t c : text) {
     if (c < 0x80) {
       *target++ = static_cast<char>(c);
       continue;

@@ -46,8 +46,8 @@ class TPluginImport1HarbelText : public TPluginImport {
 
  private:
   void DoMessage(const rtl::String& text);
-  // The text without its leading "0" characters; Null when nothing is left.
-  static rtl::Variant StripLeadingZeros(rtl::StringView text);
+  // Stores the text without its leading "0" characters; Null when nothing is left.
+  static void StoreWithoutLeadingZeros(QorVariant& target, rtl::StringView text);
   // Splits the line at `index` into fields_ and fills the record from it.
   void ReadLine(int64_t index, QorVariant* values);
 
@@ -58,9 +58,11 @@ class TPluginImport1HarbelText : public TPluginImport {
   // The line being read, its columns, and the texts made from them; members so that reading
   // a record reuses their storage.
   rtl::String line_;
-  rtl::TStringList fields_;
   rtl::String siteId_;
   rtl::String message_;
+  rtl::String importingText_;  // the message's first words, looked up once per file
+  // The columns a record is made of: the rest of a line is never read.
+  static constexpr size_t kColumnsRead = 10;
   // Index of the next line to read. It grows by one with every ReadRecord, also past the end
   // of the data, so it is wider than the record count.
   int64_t position_ = 0;
