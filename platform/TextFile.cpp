@@ -17,6 +17,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 // Reads and writes go to the OS in pieces of at most these sizes.
 constexpr size_t kReadPiece = size_t{16} << 20;
 constexpr size_t kWriteChunk = size_t{1} << 20;
+// Files read into memory from this size on ask for large pages.
+constexpr size_t kLargePagesFrom = size_t{4} << 20;
 
 // Closes a handle on every path out of a scope.
 class HandleGuard {
@@ -213,8 +215,12 @@ std::string ReadFileBytes(const String& fileName) {
   const int64_t expected = Os().size(file, &error);
   if (expected < 0) ThrowOpenError(fileName, error);
 
-  // Read straight into a buffer of the file's size, so that a large file needs no copy.
-  std::string bytes(static_cast<size_t>(expected), '\0');
+  // Read straight into a buffer of the file's size, so that a large file needs no copy. The
+  // memory of a large one is advised for large pages before it is first touched.
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(expected));
+  if (bytes.capacity() >= kLargePagesFrom) Os().adviseLargePages(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<size_t>(expected));
   size_t filled = 0;
   while (filled < bytes.size()) {
     const size_t piece = std::min(bytes.size() - filled, kReadPiece);
