@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "OsCalls.h"
+
 namespace harbel {
 
 void TEncodedLines::Add(rtl::StringView line) {
@@ -12,6 +14,8 @@ void TEncodedLines::Add(rtl::StringView line) {
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < room) {
     const size_t capacity = std::max(kBlockSize, room);
     blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0, capacity});
+    // Filled once from start to end: large pages spare most of the page faults.
+    rtl::Os().adviseLargePages(blocks_.back().bytes.get(), capacity);
   }
   Block& block = blocks_.back();
   char* const begin = block.bytes.get() + block.size;
