@@ -35,6 +35,9 @@ namespace {
 using Cell = MemoryDataSet::Cell;
 using Clock = std::chrono::steady_clock;
 
+// The target: Execute is at least this many times faster than gawk, in processor time.
+constexpr double kLeastFasterThanAwk = 10;
+
 struct Timing {
   double cpu = 1e9;   // seconds of processor time
   double wall = 1e9;  // seconds
@@ -235,5 +238,8 @@ int main(int argc, char** argv) {
   std::printf("%zu records, wall time: Execute %.3f s, gawk %.3f s; Execute is %.1fx faster\n",
               count, library.wall, awk.wall, awk.wall / library.wall);
   std::printf("the two billing files are %s\n", same ? "identical" : "DIFFERENT");
-  return same && awk.cpu / library.cpu >= 5 ? 0 : 1;
+  const bool met = awk.cpu / library.cpu >= kLeastFasterThanAwk;
+  std::printf("gawk / Execute: %.1fx faster (at least %.0f, processor time)  %s\n",
+              awk.cpu / library.cpu, kLeastFasterThanAwk, met ? "met" : "NOT met");
+  return same && met ? 0 : 1;
 }

@@ -32,6 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The targets, as ratios of processor time: the import takes at most this many times iconv's
+// time, and is at least this many times faster than gawk.
+constexpr double kMostIconv = 1.5;
+constexpr double kLeastFasterThanAwk = 10;
+
 struct Timing {
   double cpu = 1e9;   // seconds of processor time, user and system (the machines are shared)
   double wall = 1e9;  // seconds
@@ -198,11 +203,13 @@ int CompareTimes(const std::string& libraryPath, const std::string& file,
   std::printf("%-28s %9.3f %9.3f\n", "gawk FIELDWIDTHS", awk.wall, awk.cpu);
   const double toIconv = import.cpu / iconv.cpu;
   const double awkFactor = awk.cpu / import.cpu;
-  std::printf("import / iconv: %.2fx (limit 3, wall %.2fx)  %s\n", toIconv,
-              import.wall / iconv.wall, toIconv <= 3 ? "met" : "NOT MET");
-  std::printf("gawk / import: %.1fx faster (at least 5, wall %.1fx)  %s\n", awkFactor,
-              awk.wall / import.wall, awkFactor >= 5 ? "met" : "NOT MET");
-  return toIconv <= 3 && awkFactor >= 5 ? 0 : 1;
+  const bool iconvMet = toIconv <= kMostIconv;
+  const bool awkMet = awkFactor >= kLeastFasterThanAwk;
+  std::printf("import / iconv: %.2fx (limit %.1f, wall %.2fx)  %s\n", toIconv, kMostIconv,
+              import.wall / iconv.wall, iconvMet ? "met" : "NOT met");
+  std::printf("gawk / import: %.1fx faster (at least %.0f, wall %.1fx)  %s\n", awkFactor,
+              kLeastFasterThanAwk, awk.wall / import.wall, awkMet ? "met" : "NOT met");
+  return iconvMet && awkMet ? 0 : 1;
 }
 
 }  // namespace

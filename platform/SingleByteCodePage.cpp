@@ -35,8 +35,23 @@ char SingleByteCodePage::HighByte(char16_t c) const {
 void SingleByteCodePage::Decode(std::string_view bytes, String& out) const {
   const size_t start = out.size();
   out.resize(start + bytes.size());
-  char16_t* target = out.data() + start;
-  for (unsigned char b : bytes) *target++ = toUnicode_[b];
+  char16_t* const target = out.data() + start;
+  const auto* const source = reinterpret_cast<const unsigned char*>(bytes.data());
+  // Every single-byte code page holds ASCII as it is: pieces of plain ASCII are widened directly
+  // (a loop the compiler turns into vector code), others go through the table.
+  constexpr size_t kPiece = 16;
+  const size_t size = bytes.size();
+  size_t i = 0;
+  for (; i + kPiece <= size; i += kPiece) {
+    unsigned char combined = 0;
+    for (size_t k = 0; k < kPiece; ++k) combined |= source[i + k];
+    if (combined < 0x80) {
+      for (size_t k = 0; k < kPiece; ++k) target[i + k] = source[i + k];
+    } else {
+      for (size_t k = 0; k < kPiece; ++k) target[i + k] = toUnicode_[source[i + k]];
+    }
+  }
+  for (; i < size; ++i) target[i] = toUnicode_[source[i]];
 }
 
 bool SingleByteCodePage::CanEncode(char16_t c) const {

@@ -17,6 +17,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 // Reads and writes go to the OS in pieces of at most these sizes.
 constexpr size_t kReadPiece = size_t{16} << 20;
 constexpr size_t kWriteChunk = size_t{1} << 20;
+// Files read into memory from this size on ask for large pages.
+constexpr size_t kLargePagesFrom = size_t{4} << 20;
 
 // Closes a handle on every path out of a scope.
 class HandleGuard {
@@ -132,20 +134,62 @@ void AppendUtf16(std::string_view bytes, bool bigEndian, String& out) {
   if (bytes.size() % 2 != 0) target[units] = kReplacement;
 }
 
+// Reads a whole file into a buffer: Reserve(n) makes room for the file's size, Room(filled,
+// wanted) room for more past `filled` (a file that grew since its size was taken); answers the
+// count of bytes read. EFOpenError as ReadFileBytes says.
+template <typename Buffer>
+size_t ReadWholeFile(const String& fileName, Buffer& buffer) {
+  // A device would be read without end and a FIFO would wait for a writer.
+  if (Os().pathKind(fileName) == PathKind::Other)
+    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". It is not a regular file");
+  int error = 0;
+  const OsHandle file = Os().openRead(fileName, &error);
+  if (file == kInvalidOsHandle) ThrowOpenError(fileName, error);
+  HandleGuard guard(file);
+
+  const int64_t expected = Os().size(file, &error);
+  if (expected < 0) ThrowOpenError(fileName, error);
+
+  // Read straight into room of the file's size, so that a large file needs no copy.
+  const size_t size = static_cast<size_t>(expected);
+  buffer.Reserve(size);
+  size_t filled = 0;
+  while (filled < size) {
+    const size_t piece = std::min(size - filled, kReadPiece);
+    const int64_t count = Os().read(file, buffer.Room(filled, piece), piece, &error);
+    if (count < 0) ThrowOpenError(fileName, error);
+    if (count == 0) return filled;
+    filled += static_cast<size_t>(count);
+  }
+  // The file may have grown since its size was taken.
+  char more[64 * 1024];
+  for (;;) {
+    const int64_t count = Os().read(file, more, sizeof more, &error);
+    if (count < 0) ThrowOpenError(fileName, error);
+    if (count == 0) return filled;
+    std::memcpy(buffer.Room(filled, static_cast<size_t>(count)), more, static_cast<size_t>(count));
+    filled += static_cast<size_t>(count);
+  }
+}
+
 }  // namespace
 
 TextLines TextLines::FromBytes(std::string bytes) {
+  auto copy = std::make_unique_for_overwrite<char[]>(bytes.size());
+  std::memcpy(copy.get(), bytes.data(), bytes.size());
+  return FromBuffer(std::move(copy), bytes.size());
+}
+
+TextLines TextLines::FromBuffer(std::unique_ptr<char[]> bytes, size_t size) {
   TextLines text;
   text.bytes_ = std::move(bytes);
-  const std::string_view view = text.bytes_;
+  text.size_ = size;
+  const std::string_view view(text.bytes_.get(), size);
   const EncodingMark mark = DetectEncoding(view);
   text.encoding_ = mark.encoding;
 
-  // Counting first lets the offset arrays be allocated once at their exact size.
-  size_t count = 0;
-  ForEachLine(view, mark, [&](size_t, size_t) { ++count; });
-  text.starts_.reserve(count);
-  text.ends_.reserve(count);
+  // The offset arrays grow as lines are found: one pass over the bytes, and at most twice the
+  // room they need, of which pages never touched take no memory.
   ForEachLine(view, mark, [&](size_t start, size_t end) {
     text.starts_.push_back(start);
     text.ends_.push_back(end);
@@ -154,7 +198,29 @@ TextLines TextLines::FromBytes(std::string bytes) {
 }
 
 TextLines TextLines::LoadFromFile(const String& fileName) {
-  return FromBytes(ReadFileBytes(fileName));
+  // Read into storage of the file's size that is not cleared first.
+  struct Buffer {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t capacity = 0;
+    void Reserve(size_t n) {
+      bytes = std::make_unique_for_overwrite<char[]>(n);
+      capacity = n;
+      if (n >= kLargePagesFrom) Os().adviseLargePages(bytes.get(), n);
+    }
+    char* Room(size_t filled, size_t wanted) {
+      if (capacity - filled < wanted) {
+        const size_t grown = std::max(capacity * 2, filled + wanted);
+        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+        std::memcpy(bigger.get(), bytes.get(), filled);
+        bytes = std::move(bigger);
+        capacity = grown;
+      }
+      return bytes.get() + filled;
+    }
+  } buffer;
+  buffer.size = ReadWholeFile(fileName, buffer);
+  return FromBuffer(std::move(buffer.bytes), buffer.size);
 }
 
 String TextLines::Line(size_t index) const {
@@ -165,7 +231,7 @@ String TextLines::Line(size_t index) const {
 
 void TextLines::LineInto(size_t index, String& out, size_t maxUnits) const {
   const size_t start = starts_.at(index);
-  std::string_view bytes(bytes_.data() + start, ends_[index] - start);
+  std::string_view bytes(bytes_.get() + start, ends_[index] - start);
   // Enough bytes for maxUnits code units: the most bytes one unit takes (one in a single-byte
   // code page, two in a double-byte one and in UTF-16, three in UTF-8, where a four-byte
   // sequence gives two units), and room for one character cut at the end, which then lies
@@ -205,39 +271,21 @@ void TextLines::LineInto(size_t index, String& out, size_t maxUnits) const {
 }
 
 std::string ReadFileBytes(const String& fileName) {
-  // A device would be read without end and a FIFO would wait for a writer.
-  if (Os().pathKind(fileName) == PathKind::Other)
-    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". It is not a regular file");
-  int error = 0;
-  const OsHandle file = Os().openRead(fileName, &error);
-  if (file == kInvalidOsHandle) ThrowOpenError(fileName, error);
-  HandleGuard guard(file);
-
-  const int64_t expected = Os().size(file, &error);
-  if (expected < 0) ThrowOpenError(fileName, error);
-
-  // Read straight into a buffer of the file's size, so that a large file needs no copy.
-  std::string bytes(static_cast<size_t>(expected), '\0');
-  size_t filled = 0;
-  while (filled < bytes.size()) {
-    const size_t piece = std::min(bytes.size() - filled, kReadPiece);
-    const int64_t count = Os().read(file, bytes.data() + filled, piece, &error);
-    if (count < 0) ThrowOpenError(fileName, error);
-    if (count == 0) break;
-    filled += static_cast<size_t>(count);
-  }
-  bytes.resize(filled);
-  // The file may have grown since its size was taken.
-  if (filled == static_cast<size_t>(expected)) {
-    char more[64 * 1024];
-    for (;;) {
-      const int64_t count = Os().read(file, more, sizeof more, &error);
-      if (count < 0) ThrowOpenError(fileName, error);
-      if (count == 0) break;
-      bytes.append(more, static_cast<size_t>(count));
+  struct Buffer {
+    std::string bytes;
+    void Reserve(size_t n) {
+      bytes.reserve(n);
+      if (bytes.capacity() >= kLargePagesFrom)
+        Os().adviseLargePages(bytes.data(), bytes.capacity());
+      bytes.resize(n);
     }
-  }
-  return bytes;
+    char* Room(size_t filled, size_t wanted) {
+      if (bytes.size() - filled < wanted) bytes.resize(filled + wanted);
+      return bytes.data() + filled;
+    }
+  } buffer;
+  buffer.bytes.resize(ReadWholeFile(fileName, buffer));
+  return std::move(buffer.bytes);
 }
 
 void SaveLinesToFile(const std::vector<String>& lines, const String& fileName, bool flushToDisk) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ class TextLines {
   void LineInto(size_t index, String& out, size_t maxUnits = SIZE_MAX) const;
 
  private:
-  std::string bytes_;
+  // The file's bytes; loading reads them into storage that is not cleared first.
+  static TextLines FromBuffer(std::unique_ptr<char[]> bytes, size_t size);
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
   TextEncoding encoding_ = TextEncoding::Ansi;
   std::vector<uint64_t> starts_;  // byte offset of each line
   std::vector<uint64_t> ends_;    // byte offset just past each line's text

@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -335,6 +337,17 @@ bool CloseWritten(OsHandle file, int* error) {
   return false;
 }
 
+// Only the whole pages inside the block are advised.
+void AdviseLargePages(void* memory, size_t size) {
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+  const uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (start + size) & ~(kPage - 1);
+#ifdef MADV_HUGEPAGE
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 const OsCalls kPosixOsCalls = {
     "posix",
     OpenRead,
@@ -376,6 +389,7 @@ const OsCalls kPosixOsCalls = {
     MayWrite,
     FlushFolder,
     CloseWritten,
+    AdviseLargePages,
 };
 
 }  // namespace

@@ -341,6 +341,9 @@ bool CloseWritten(OsHandle file, int* error) {
   return Succeeded(::CloseHandle(AsHandle(file)), error);
 }
 
+// Large pages need a privilege that users do not hold; the advice is left alone.
+void AdviseLargePages(void*, size_t) {}
+
 const OsCalls kWin32OsCalls = {
     "win32",
     OpenRead,
@@ -382,6 +385,7 @@ const OsCalls kWin32OsCalls = {
     MayWrite,
     FlushFolder,
     CloseWritten,
+    AdviseLargePages,
 };
 
 }  // namespace

@@ -57,7 +57,8 @@ void AssignDecimal(rtl::String& out, uint64_t magnitude, bool negative = false) 
     magnitude /= 10;
   } while (magnitude != 0);
   if (negative) *--p = u'-';
-  out.assign(p, end);
+  out.resize(static_cast<size_t>(end - p));
+  std::copy(p, end, out.data());
 }
 
 void AssignDecimal(rtl::String& out, int64_t value) {
@@ -191,13 +192,13 @@ void TBillingLineBuilder::Build(const rtl::TStringList& values, rtl::String& lin
   right(colPreviousReading);
   right(colNewReading);
   right(colConsumption);
-  out.Text(u"0000000000005");
+  out.Text(std::u16string_view(u"0000000000005", 13));
   if (dateText.empty()) {
     out.Blanks(6);
   } else {
     out.Text(rtl::StringView(lastDate_, 6));
   }
-  out.Text(u"00000");
+  out.Text(std::u16string_view(u"00000", 5));
   out.Blanks(47);
 }
 

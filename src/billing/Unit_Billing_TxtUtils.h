@@ -17,6 +17,9 @@ class TImportTxtUtils {
   // far as the line reaches), with characters of code 32 or less trimmed from both ends.
   static void SplitLine(rtl::StringView line, const TColumnWidths& widths,
                         rtl::TStringList& fields);
+  // The same fields as views into line, for the first `count` widths only: fields[0..count).
+  static void SplitLineViews(rtl::StringView line, const int32_t* widths, size_t count,
+                             rtl::StringView* fields);
   // The value left-aligned in `width` columns: blanks appended, or cut on the right.
   static rtl::String PadRight(rtl::StringView value, int32_t width);
   // The value right-aligned in `width` columns: `fill` prepended (a space whatever `fill` is

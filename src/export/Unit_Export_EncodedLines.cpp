@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "OsCalls.h"
+
 namespace harbel {
 
 void TEncodedLines::Add(rtl::StringView line) {
@@ -12,6 +14,8 @@ void TEncodedLines::Add(rtl::StringView line) {
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < room) {
     const size_t capacity = std::max(kBlockSize, room);
     blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0, capacity});
+    // Filled once from start to end: large pages spare most of the page faults.
+    rtl::Os().adviseLargePages(blocks_.back().bytes.get(), capacity);
   }
   Block& block = blocks_.back();
   char* const begin = block.bytes.get() + block.size;
@@ -54,7 +58,23 @@ void TEncodedLines::Add(rtl::StringView line) {
 }
 
 bool TEncodedLines::EncodeByTable(rtl::StringView line, char* target) {
-  for (const char16_t c : line) {
+  // Pieces of plain ASCII, most of a billing line, are narrowed directly.
+  constexpr size_t kPiece = 16;
+  size_t i = 0;
+  for (; i + kPiece <= line.size(); i += kPiece) {
+    char16_t combined = 0;
+    for (size_t k = 0; k < kPiece; ++k) combined |= line[i + k];
+    if (combined < 0x80) {
+      for (size_t k = 0; k < kPiece; ++k) target[i + k] = static_cast<char>(line[i + k]);
+    } else if (!EncodeCharsByTable(line.substr(i, kPiece), target + i)) {
+      return false;
+    }
+  }
+  return EncodeCharsByTable(line.substr(i), target + i);
+}
+
+bool TEncodedLines::EncodeCharsByTable(rtl::StringView text, char* target) {
+  for (const char16_t c : text) {
     if (c < 0x80) {
       *target++ = static_cast<char>(c);
       continue;

@@ -41,6 +41,7 @@ class TEncodedLines {
   // Writes a line of a single-byte code page through byteOf_; false (target partly written)
   // when a character needs the code page itself.
   bool EncodeByTable(rtl::StringView line, char* target);
+  bool EncodeCharsByTable(rtl::StringView text, char* target);
 
   // In a single-byte code page, the byte of each character from U+0080 on that is no surrogate
   // (0: ask the code page), made when the first such character comes.

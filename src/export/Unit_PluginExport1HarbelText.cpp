@@ -338,14 +338,18 @@ void TPluginExport1HarbelText::BuildBillingLine(const rtl::TStringList& values, 
 const rtl::String& TPluginExport1HarbelText::ProgressText(const rtl::TStringList& values,
                                                           TProgressText& text) const {
   NormalizeSiteIdInto(values[colSite], text.siteId);
+  if (text.exporting.empty()) {
+    text.exporting = LoadStr(Str::ExportingSiteId);
+    text.inserted = LoadStr(Str::Inserted);
+  }
   text.text.clear();
-  text.text.append(LoadStr(Str::ExportingSiteId))
+  text.text.append(text.exporting)
       .append(u": ")
       .append(text.siteId)
       .append(u" ")
       .append(values[colSerialNo])
       .append(u": ")
-      .append(LoadStr(Str::Inserted));
+      .append(text.inserted);
   return text.text;
 }
 

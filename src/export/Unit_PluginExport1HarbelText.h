@@ -89,6 +89,7 @@ class TPluginExport1HarbelText : public TPluginExport {
   // The progress text of an exported record, built in storage reused from record to record.
   struct TProgressText {
     rtl::String siteId, text;
+    rtl::String exporting, inserted;  // the message's fixed words, looked up once per run
   };
   const rtl::String& ProgressText(const rtl::TStringList& values, TProgressText& text) const;
   void DoMessage(const rtl::String& text);

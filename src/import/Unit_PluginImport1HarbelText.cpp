@@ -143,6 +143,7 @@ bool TPluginImport1HarbelText::OpenSource(TImportParams* params) {
     rtl::TextLines loaded = rtl::TextLines::LoadFromFile(path);
     lines_ = std::move(loaded);
     position_ = 0;
+    importingText_ = LoadStr(Str::ImportingSiteId);
     if (TRegCurrentUser* settings = RegCurrentUser())
       settings->WriteString(kSettingsSection, kMruFolder, folder);
     return true;
@@ -168,27 +169,29 @@ bool TPluginImport1HarbelText::ReadRecord(QorVariant* values) {
 
 void TPluginImport1HarbelText::ReadLine(int64_t index, QorVariant* values) {
   const TColumnWidths& widths = ImportColumnWidths();
-  // Characters past the last column are never read, so they are not decoded either.
-  const size_t lineLength = static_cast<size_t>(std::accumulate(widths.begin(), widths.end(), 0));
+  // Characters past the last column read are never looked at, so they are not decoded either.
+  const size_t lineLength =
+      static_cast<size_t>(std::accumulate(widths.begin(), widths.begin() + kColumnsRead, 0));
   lines_.LineInto(static_cast<size_t>(index), line_, lineLength);
-  TImportTxtUtils::SplitLine(line_, widths, fields_);
-  NormalizeSiteIdInto(fields_[0], siteId_);
-  const rtl::String& serialNumber = fields_[1];
-  message_.assign(LoadStr(Str::ImportingSiteId)).append(u": ").append(siteId_);
+  rtl::StringView fields[kColumnsRead];
+  TImportTxtUtils::SplitLineViews(line_, widths.data(), kColumnsRead, fields);
+  NormalizeSiteIdInto(fields[0], siteId_);
+  const rtl::StringView serialNumber = fields[1];
+  message_.assign(importingText_).append(u": ").append(siteId_);
   message_.append(u" ").append(serialNumber);
   DoMessage(message_);
 
   StoreHostString(values[0], siteId_);
   StoreHostString(values[1], serialNumber);
   StoreHostString(values[10], serialNumber);
-  StoreHostString(values[2], fields_[3]);
-  StoreHostVariant(values[3], StripLeadingZeros(fields_[4]));
-  StoreHostVariant(values[4], StripLeadingZeros(fields_[5]));
-  StoreHostString(values[5], fields_[6]);
-  StoreHostString(values[6], fields_[7]);
+  StoreHostString(values[2], fields[3]);
+  StoreWithoutLeadingZeros(values[3], fields[4]);
+  StoreWithoutLeadingZeros(values[4], fields[5]);
+  StoreHostString(values[5], fields[6]);
+  StoreHostString(values[6], fields[7]);
   // Converted before storing: a value that fails keeps what the host's variant held.
-  StoreHostDouble(values[7], rtl::StrToFloat(fields_[8]));
-  StoreHostDouble(values[8], rtl::StrToFloat(fields_[9]));
+  StoreHostDouble(values[7], rtl::StrToFloat(fields[8]));
+  StoreHostDouble(values[8], rtl::StrToFloat(fields[9]));
   StoreHostString(values[9], u"m3");
 }
 
@@ -198,10 +201,12 @@ void TPluginImport1HarbelText::DoMessage(const rtl::String& text) {
   if (onMessage_.code) onMessage_.code(onMessage_.data, text.c_str());
 }
 
-rtl::Variant TPluginImport1HarbelText::StripLeadingZeros(rtl::StringView text) {
+void TPluginImport1HarbelText::StoreWithoutLeadingZeros(QorVariant& target, rtl::StringView text) {
   const size_t first = text.find_first_not_of(u'0');
-  if (first == rtl::StringView::npos) return rtl::Variant::Null();
-  return rtl::Variant::FromString(rtl::String(text.substr(first)));
+  if (first == rtl::StringView::npos)
+    StoreHostNull(target);
+  else
+    StoreHostString(target, text.substr(first));
 }
 
 }  // namespace harbel

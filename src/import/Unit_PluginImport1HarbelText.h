@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "String.h"
-#include "StringList.h"
 #include "TextFile.h"
 #include "Unit_PluginImport.h"
 #include "Variant.h"
@@ -46,21 +45,23 @@ class TPluginImport1HarbelText : public TPluginImport {
 
  private:
   void DoMessage(const rtl::String& text);
-  // The text without its leading "0" characters; Null when nothing is left.
-  static rtl::Variant StripLeadingZeros(rtl::StringView text);
-  // Splits the line at `index` into fields_ and fills the record from it.
+  // Stores the text without its leading "0" characters; Null when nothing is left.
+  static void StoreWithoutLeadingZeros(QorVariant& target, rtl::StringView text);
+  // Splits the line at `index` into its columns and fills the record from them.
   void ReadLine(int64_t index, QorVariant* values);
 
   rtl::String errorText_;  // the last failure of OpenSource or ReadRecord
   // The loaded billing file, kept as its bytes and decoded line by line as records are read:
   // a large file then takes little more memory than its size.
   rtl::TextLines lines_;
-  // The line being read, its columns, and the texts made from them; members so that reading
-  // a record reuses their storage.
+  // The line being read and the texts made from it; members so that reading a record reuses
+  // their storage.
   rtl::String line_;
-  rtl::TStringList fields_;
   rtl::String siteId_;
   rtl::String message_;
+  rtl::String importingText_;  // the message's first words, looked up once per file
+  // The columns a record is made of: the rest of a line is never read.
+  static constexpr size_t kColumnsRead = 10;
   // Index of the next line to read. It grows by one with every ReadRecord, also past the end
   // of the data, so it is wider than the record count.
   int64_t position_ = 0;

@@ -1,5 +1,7 @@
 #include "Unit_DataSetFields.h"
 
+#include <string>
+
 #include "Exception.h"
 
 namespace harbel {
@@ -19,7 +21,11 @@ void TFieldValue::TextInto(rtl::String& out) const {
   if (IsNull()) {
     out.clear();
   } else if (value_.vt == qvtString) {
-    out.assign(value_.strVal, QorBStrLength(value_.strVal));
+    // Sized and copied rather than assigned: texts of a column mostly keep their length from
+    // record to record, and assign's general path costs more than the copy.
+    const size_t length = QorBStrLength(value_.strVal);
+    out.resize(length);
+    std::char_traits<char16_t>::copy(out.data(), value_.strVal, length);
   } else {
     out = ToVariant(value_).AsString();
   }

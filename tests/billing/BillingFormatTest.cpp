@@ -108,6 +108,9 @@ TEST(SplitLine, TrimsOnlyControlCharactersAndBlanksAtTheEnds) {
       {u"A\tB", u"A\tB"},                      // inner characters stay
       {u"!AB!", u"!AB!"},                      // code 33 is text
       {u"\u00a0AB\u00a0", u"\u00a0AB\u00a0"},  // no-break space is text
+      {u"AB\x01\x02\x03\x04\x05\x06\x07\x08 ", u"AB"},
+      {u"\u8020\u8020\u8020\u8020", u"\u8020\u8020\u8020\u8020"},  // blank in its low bits only
+      {u"AB\uff20    ", u"AB\uff20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(String(c.field)));

@@ -248,6 +248,49 @@ TEST_F(ImportPluginTest, ReadsEveryLineThenAnswersFalseWithoutErrorForGood) {
   EXPECT_EQ(messages_.size(), 3u);
 }
 
+// Every record is read into the variants that hold the previous one; texts of the same length
+// must not keep anything of it.
+TEST_F(ImportPluginTest, ARecordReplacesEveryTextOfThePreviousRecord) {
+  const std::vector<String> first = {u"ABCDEFGHIJKL",
+                                     u"11111111",
+                                     u"",
+                                     u"Calle Mayor",
+                                     u"12",
+                                     u"3",
+                                     u"Ana",
+                                     u"Cellar",
+                                     u"17",
+                                     u"1234",
+                                     u"",
+                                     u"",
+                                     u"",
+                                     u"",
+                                     u""};
+  const std::vector<String> second = {u"MNOPQRSTUVWX",
+                                      u"22222222",
+                                      u"",
+                                      u"Calle Menor",
+                                      u"34",
+                                      u"0",
+                                      u"Eva",
+                                      u"Garage",
+                                      u"18",
+                                      u"1235",
+                                      u"",
+                                      u"",
+                                      u"",
+                                      u"",
+                                      u""};
+  ASSERT_TRUE(Open(WriteFile("two.txt", {BillingLine(first), BillingLine(second)}), u"two.txt"));
+  Record record;
+  ASSERT_TRUE(plugin_.ReadRecord(record.values)) << ErrorText();
+  ASSERT_TRUE(plugin_.ReadRecord(record.values)) << ErrorText();
+  const std::vector<std::string> expected = {
+      "S:MNOP-QRST-UVWX", "S:22222222", "S:Calle Menor", "S:34", "Null",      "S:Eva",
+      "S:Garage",         "D:18",       "D:1235",        "S:m3", "S:22222222"};
+  for (int i = 0; i < kValues; ++i) EXPECT_EQ(record.Show(i), expected[i]) << "value " << i;
+}
+
 // Column texts of one line and the values they give.
 TEST_F(ImportPluginTest, ColumnTextsBecomeTypedValues) {
   struct Case {

@@ -170,6 +170,19 @@ TEST(AnsiCodePage, EveryByteSurvivesDecodingAndEncoding) {
   }
 }
 
+// Plain ASCII is decoded in pieces: other bytes anywhere in a piece, or in the rest after the
+// last piece, still go through the code page.
+TEST(AnsiCodePage, LongTextDecodesByteForByte) {
+  const AnsiCodePage& page = *AnsiCodePage::Get(1252);
+  for (size_t at : {0u, 15u, 16u, 20u, 31u, 32u, 36u}) {
+    std::string bytes(37, 'a');
+    bytes[at] = '\x8A';
+    String expected(37, u'a');
+    expected[at] = u'\u0160';
+    EXPECT_EQ(page.Decode(bytes), expected) << at;
+  }
+}
+
 TEST(AnsiCodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   const AnsiCodePage& western = *AnsiCodePage::Get(1252);
   EXPECT_EQ(western.Encode(u"A\u0410\u20AC\u0100\uF8F9\uFFFD\U0001F600z"), "A?\x80?????z");

@@ -193,6 +193,30 @@ TEST_F(TextFileTest, ReadsIntoABufferOfTheFileSize) {
   EXPECT_LE(bytes.capacity(), content.size() + 16);
 }
 
+// Large pages are asked for the buffer of a large file only, never for memory around it.
+TEST_F(TextFileTest, LargePagesAreAskedForTheBufferOfALargeFileOnly) {
+  static const void* advised;
+  static size_t advisedSize;
+  OsCalls calls = Os();
+  calls.adviseLargePages = [](void* memory, size_t size) {
+    advised = memory;
+    advisedSize = size;
+  };
+  ScopedOs scoped(calls);
+  std::string content(size_t{5} << 20, 'a');
+  content.back() = 'z';
+  dir_.WriteBytes("big.txt", content);
+  const std::string bytes = ReadFileBytes(dir_.Path("big.txt"));
+  EXPECT_EQ(bytes, content);
+  EXPECT_EQ(advised, bytes.data());
+  EXPECT_EQ(advisedSize, bytes.capacity());
+
+  advised = nullptr;
+  dir_.WriteBytes("small.txt", "abc");
+  EXPECT_EQ(ReadFileBytes(dir_.Path("small.txt")), "abc");
+  EXPECT_EQ(advised, nullptr);
+}
+
 TEST_F(TextFileTest, ReadsPastASizeThatWasTooSmallAndReportsReadFailures) {
   const std::string content(100000, 'a');
   dir_.WriteBytes("f.txt", content);
