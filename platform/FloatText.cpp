@@ -129,6 +129,11 @@ String FloatToStr(double value) {
   if (std::isnan(value)) return u"NAN";
   if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
   if (value == 0) return u"0";
+  // Whole numbers below 10^15, such as readings, print as their digits: the general path below
+  // would give the same text by way of the scientific form.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    return IntToStr(static_cast<int64_t>(value));
+  }
 
   // "d.dddddddddddddde+XX": the 15 significant digits and the decimal exponent.
   char buffer[32];

@@ -83,9 +83,15 @@ String Utf8ToString(std::string_view utf8) {
 }
 
 void AssignUtf8(StringView text, std::string& out) {
+  out.clear();
+  AppendUtf8(text, out);
+}
+
+void AppendUtf8(StringView text, std::string& out) {
   // Three bytes per code unit at most: a surrogate pair's four bytes come from two units.
-  out.resize(text.size() * 3);
-  char* target = out.data();
+  const size_t start = out.size();
+  out.resize(start + text.size() * 3);
+  char* target = out.data() + start;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c < 0x80) {

@@ -17,6 +17,8 @@ String Utf8ToString(std::string_view utf8);
 std::string StringToUtf8(StringView text);
 // StringToUtf8 into `out`, reusing its storage.
 void AssignUtf8(StringView text, std::string& out);
+// StringToUtf8 added to the end of `out`.
+void AppendUtf8(StringView text, std::string& out);
 
 // Removes leading and trailing characters whose code is 32 or less.
 String Trim(StringView text);

@@ -187,20 +187,26 @@ String TGridTableView::DisplayText(int record, const TGridColumn& column) const 
 }
 
 void TGridTableView::AppendDisplayText(int record, const TGridColumn& column, String& text) const {
+  String scratch;
+  text += DisplayTextView(record, column, scratch);
+}
+
+StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column,
+                                           String& scratch) const {
   const Cell& cell = At(record, column);
   switch (cell.kind) {
     case Cell::Kind::String:
-      text += TextOf(cell);
-      break;
+      return TextOf(cell);
     case Cell::Kind::Float:
-      text += FloatToStr(cell.number);
-      break;
+      scratch = FloatToStr(cell.number);
+      return scratch;
     case Cell::Kind::Integer:
-      text += IntToStr(cell.integer);
-      break;
+      scratch = IntToStr(cell.integer);
+      return scratch;
     case Cell::Kind::Null:
       break;
   }
+  return {};
 }
 
 void TGridTableView::EndUpdate() {

@@ -63,6 +63,9 @@ class TGridTableView : public TComponent {
   String DisplayText(int record, const TGridColumn& column) const;
   // DisplayText added to the end of text, which saves a string per cell when many are read.
   void AppendDisplayText(int record, const TGridColumn& column, String& text) const;
+  // DisplayText without a copy of a stored text: a number's text is made in `scratch`. The view
+  // lasts until the grid or `scratch` changes.
+  StringView DisplayTextView(int record, const TGridColumn& column, String& scratch) const;
 
   // Changes between BeginUpdate and the matching EndUpdate reach the backend as one change.
   void BeginUpdate() { ++updateCount_; }

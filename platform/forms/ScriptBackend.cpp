@@ -63,8 +63,13 @@ class Utf8LineFile {
   Utf8LineFile& operator=(const Utf8LineFile&) = delete;
 
   void Add(StringView line) {
-    AssignUtf8(line, utf8_);
-    bytes_ += utf8_;
+    AppendUtf8(line, bytes_);
+    EndLine();
+  }
+  // Adds a line's text without ending the line.
+  void Append(StringView text) { AppendUtf8(text, bytes_); }
+  void Append(char c) { bytes_ += c; }
+  void EndLine() {
     bytes_ += '\n';
     if (bytes_.size() >= kPiece) Flush();
   }
@@ -78,7 +83,7 @@ class Utf8LineFile {
  private:
   static constexpr size_t kPiece = 1 << 20;
   OsHandle file_;
-  std::string utf8_, bytes_;
+  std::string bytes_;
 };
 
 // Writes the lines as UTF-8, an LF after each, as a whole new file.
@@ -99,14 +104,25 @@ void SaveGrid(const TGridTableView& view, const String& fileName) {
   for (const TGridColumn* column : view.Columns())
     addCell(column->Caption(), column == view.Columns().front());
   file.Add(line);
+  // A record's cells go to the file as they are unless one needs an escape.
+  const auto plain = [](StringView cell) {
+    for (const char16_t c : cell)
+      if (c <= u'\\' && (c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n')) return false;
+    return true;
+  };
   for (int record = 0; record < view.RecordCount(); ++record) {
-    line.clear();
     for (const TGridColumn* column : view.Columns()) {
-      text.clear();
-      view.AppendDisplayText(record, *column, text);
-      addCell(text, column == view.Columns().front());
+      if (column != view.Columns().front()) file.Append('\t');
+      const StringView cell = view.DisplayTextView(record, *column, text);
+      if (plain(cell)) {
+        file.Append(cell);
+      } else {
+        line.clear();
+        AppendEscaped(cell, line);
+        file.Append(line);
+      }
     }
-    file.Add(line);
+    file.EndLine();
   }
   file.Flush();
 }
