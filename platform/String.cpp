@@ -91,7 +91,10 @@ void AppendUtf8(StringView text, std::string& out) {
   // Three bytes per code unit at most: a surrogate pair's four bytes come from two units.
   const size_t start = out.size();
   out.resize(start + text.size() * 3);
-  char* target = out.data() + start;
+  out.resize(static_cast<size_t>(EncodeUtf8(text, out.data() + start) - out.data()));
+}
+
+char* EncodeUtf8(StringView text, char* target) {
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c < 0x80) {
@@ -121,7 +124,7 @@ void AppendUtf8(StringView text, std::string& out) {
       *target++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  out.resize(static_cast<size_t>(target - out.data()));
+  return target;
 }
 
 std::string StringToUtf8(StringView text) {

@@ -19,6 +19,9 @@ std::string StringToUtf8(StringView text);
 void AssignUtf8(StringView text, std::string& out);
 // StringToUtf8 added to the end of `out`.
 void AppendUtf8(StringView text, std::string& out);
+// Writes text as UTF-8 from target on, which has room for three bytes per code unit; answers
+// the end of what it wrote.
+char* EncodeUtf8(StringView text, char* target);
 
 // Removes leading and trailing characters whose code is 32 or less.
 String Trim(StringView text);

@@ -1,7 +1,9 @@
 #include "forms/ScriptBackend.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -63,27 +65,59 @@ class Utf8LineFile {
   Utf8LineFile& operator=(const Utf8LineFile&) = delete;
 
   void Add(StringView line) {
-    AppendUtf8(line, bytes_);
+    Append(line);
     EndLine();
   }
-  // Adds a line's text without ending the line.
-  void Append(StringView text) { AppendUtf8(text, bytes_); }
-  void Append(char c) { bytes_ += c; }
+  // Adds text to the line, without ending it.
+  void Append(StringView text) { used_ = EncodeUtf8(text, Room(text.size() * 3)) - bytes_.data(); }
+  // Adds a cell's text to the line, its line breaks, tabs and backslashes escaped.
+  void AppendEscaped(StringView text) {
+    char* target = Room(text.size() * 3);
+    for (size_t i = 0; i < text.size();) {
+      const char16_t c = text[i];
+      if (c >= 0x80) {
+        size_t end = i + 1;
+        while (end < text.size() && text[end] >= 0x80) ++end;
+        target = EncodeUtf8(text.substr(i, end - i), target);
+        i = end;
+        continue;
+      }
+      if (c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n') {
+        *target++ = '\\';
+        *target++ = c == u'\t' ? 't' : c == u'\r' ? 'r' : c == u'\n' ? 'n' : '\\';
+      } else {
+        *target++ = static_cast<char>(c);
+      }
+      ++i;
+    }
+    used_ = target - bytes_.data();
+  }
+  void Append(char c) {
+    *Room(1) = c;
+    ++used_;
+  }
   void EndLine() {
-    bytes_ += '\n';
-    if (bytes_.size() >= kPiece) Flush();
+    Append('\n');
+    if (used_ >= kPiece) Flush();
   }
   void Flush() {
     int error = 0;
-    const bool written = Os().write(file_, bytes_.data(), bytes_.size(), &error);
-    bytes_.clear();
+    const bool written = Os().write(file_, bytes_.data(), used_, &error);
+    used_ = 0;
     if (!written) throw EWriteError(u"Stream write error. " + Os().errorMessage(error));
   }
 
  private:
+  // Where `bytes` more may be written.
+  char* Room(size_t bytes) {
+    if (bytes_.size() - used_ < bytes) bytes_.resize(std::max(used_ + bytes, 2 * kPiece));
+    return bytes_.data() + used_;
+  }
+
   static constexpr size_t kPiece = 1 << 20;
   OsHandle file_;
-  std::string bytes_;
+  std::vector<char> bytes_;
+  size_t used_ = 0;
 };
 
 // Writes the lines as UTF-8, an LF after each, as a whole new file.
@@ -96,31 +130,16 @@ void SaveUtf8Lines(const std::vector<String>& lines, const String& fileName) {
 void SaveGrid(const TGridTableView& view, const String& fileName) {
   // The captions' line, then one line per record.
   Utf8LineFile file(fileName);
-  String line, text;
-  const auto addCell = [&](StringView cell, bool first) {
-    if (!first) line += u'\t';
-    AppendEscaped(cell, line);
-  };
-  for (const TGridColumn* column : view.Columns())
-    addCell(column->Caption(), column == view.Columns().front());
-  file.Add(line);
-  // A record's cells go to the file as they are unless one needs an escape.
-  const auto plain = [](StringView cell) {
-    for (const char16_t c : cell)
-      if (c <= u'\\' && (c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n')) return false;
-    return true;
-  };
+  for (const TGridColumn* column : view.Columns()) {
+    if (column != view.Columns().front()) file.Append('\t');
+    file.AppendEscaped(column->Caption());
+  }
+  file.EndLine();
+  String number;  // a numeric cell's text
   for (int record = 0; record < view.RecordCount(); ++record) {
     for (const TGridColumn* column : view.Columns()) {
       if (column != view.Columns().front()) file.Append('\t');
-      const StringView cell = view.DisplayTextView(record, *column, text);
-      if (plain(cell)) {
-        file.Append(cell);
-      } else {
-        line.clear();
-        AppendEscaped(cell, line);
-        file.Append(line);
-      }
+      file.AppendEscaped(view.DisplayTextView(record, *column, number));
     }
     file.EndLine();
   }
