@@ -1,6 +1,8 @@
 #include "ScriptFiles.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -82,12 +84,22 @@ SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
   // the text only shrinks, and the grid needs no second copy of it.
   size_t at = text.size() - rest.size(), out = at;
   grid.firstCell = at;
+  // Room for as many rows as the first row's length suggests, so the cells' places are not
+  // copied again and again as they grow.
+  const size_t firstRow = std::min(rest.find('\n'), rest.size()) + 1;
+  const size_t rowsExpected = rest.size() / firstRow + rest.size() / firstRow / 8 + 1;
+  grid.cellEnds.reserve(rowsExpected * grid.captions.size());
+  grid.printableAscii.reserve(rowsExpected * grid.captions.size());
   // A last LF, if the file has none, ends every cell's scan without a check for the text's end.
   if (at < text.size() && text.back() != '\n') text += '\n';
-  static const auto kSpecial = [] {
-    std::array<bool, 256> special{};
-    special['\\'] = special['\t'] = special['\n'] = true;
-    return special;
+  // The bytes that end a scan of a cell's text, and the others beyond printable ASCII.
+  constexpr uint8_t kEndsScan = 1, kNotPrintableAscii = 2;
+  static const auto kByteKinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (size_t c = 0; c < kinds.size(); ++c)
+      if (c < 0x20 || c >= 0x7F) kinds[c] = kNotPrintableAscii;
+    kinds['\\'] = kinds['\t'] = kinds['\n'] = kEndsScan;
+    return kinds;
   }();
   const auto copyTo = [&](size_t end) {
     if (out != at) std::memmove(text.data() + out, text.data() + at, end - at);
@@ -96,19 +108,26 @@ SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
   };
   for (size_t lineNumber = 2; at < text.size(); ++lineNumber) {
     size_t cells = 0;
+    uint8_t seen = 0;  // the byte kinds of the cell so far
     for (;;) {
       size_t end = at;
-      while (!kSpecial[static_cast<unsigned char>(text[end])]) ++end;
+      for (uint8_t kind; !((kind = kByteKinds[static_cast<unsigned char>(text[end])]) & kEndsScan);
+           ++end)
+        seen |= kind;
       copyTo(end);
       if (at < text.size() && text[at] == '\\') {
         // A backslash at the end of a cell stands for itself.
         const char c = at + 1 < text.size() ? text[at + 1] : '\n';
         const bool last = c == '\t' || c == '\n';
-        text[out++] = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+        const char plain = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+        text[out++] = plain;
+        if (plain != '\\') seen |= kByteKinds[static_cast<unsigned char>(plain)];
         at += last ? 1 : 2;
         continue;
       }
       grid.cellEnds.push_back(out);
+      grid.printableAscii.push_back(seen == 0);
+      seen = 0;
       ++cells;
       const bool tab = at < text.size() && text[at] == '\t';
       if (at < text.size()) copyTo(at + 1);  // the separator

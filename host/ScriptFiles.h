@@ -17,6 +17,9 @@ struct SavedGrid {
   std::string cells;
   size_t firstCell = 0;
   std::vector<size_t> cellEnds;  // where each cell ends in `cells`
+  // For each cell, whether it holds printable ASCII alone, found as it was read: most cells do,
+  // and a table needs to look at the others only.
+  std::vector<bool> printableAscii;
 
   size_t RowCount() const { return captions.empty() ? 0 : cellEnds.size() / captions.size(); }
   std::string_view Cell(size_t row, size_t column) const {

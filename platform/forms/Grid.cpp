@@ -82,7 +82,7 @@ TGridColumn* TGridTableView::ColumnByName(StringView name) const {
 void TGridTableView::Restructure(int removed, size_t added) {
   if (recordCount_ == 0) return;
   const size_t columns = columns_.size();
-  std::deque<Cell> cells;
+  CellStore cells;
   for (size_t record = 0; record < static_cast<size_t>(recordCount_); ++record) {
     for (size_t c = 0; c < columns; ++c)
       if (static_cast<int>(c) != removed) cells.push_back(cells_[record * columns + c]);
@@ -94,7 +94,6 @@ void TGridTableView::Restructure(int removed, size_t added) {
 void TGridTableView::DropRecords() {
   recordCount_ = 0;
   cells_.clear();
-  cells_.shrink_to_fit();
   texts_.clear();
 }
 
@@ -102,7 +101,7 @@ void TGridTableView::SetRecordCount(int count) {
   recordCount_ = std::max(count, 0);
   cells_.resize(static_cast<size_t>(recordCount_) * columns_.size());
   if (recordCount_ == 0) {
-    cells_.shrink_to_fit();
+    cells_.clear();
     texts_.clear();
   }
   DataChanged();

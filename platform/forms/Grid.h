@@ -3,8 +3,9 @@
 // first records.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "Variant.h"
@@ -98,6 +99,38 @@ class TGridTableView : public TComponent {
     };
     Cell() : number(0) {}
   };
+  // The cells in blocks that never move: a grid grows without copying the cells it holds, and
+  // one allocation serves thousands of records.
+  class CellStore {
+   public:
+    size_t size() const { return size_; }
+    Cell& operator[](size_t index) { return blocks_[index >> kBlockBits][index & kBlockMask]; }
+    const Cell& operator[](size_t index) const {
+      return blocks_[index >> kBlockBits][index & kBlockMask];
+    }
+    // New cells are Null.
+    void resize(size_t count) {
+      const size_t reserved = blocks_.size() << kBlockBits;
+      for (size_t i = size_; i < std::min(count, reserved); ++i) (*this)[i] = Cell();
+      while (blocks_.size() << kBlockBits < count)
+        blocks_.push_back(std::make_unique<Cell[]>(size_t{1} << kBlockBits));
+      size_ = count;
+    }
+    void push_back(const Cell& cell) {
+      resize(size_ + 1);
+      (*this)[size_ - 1] = cell;
+    }
+    void clear() {
+      blocks_.clear();
+      size_ = 0;
+    }
+
+   private:
+    static constexpr size_t kBlockBits = 14;
+    static constexpr size_t kBlockMask = (size_t{1} << kBlockBits) - 1;
+    std::vector<std::unique_ptr<Cell[]>> blocks_;
+    size_t size_ = 0;
+  };
   Cell& At(int record, const TGridColumn& column);
   const Cell& At(int record, const TGridColumn& column) const;
   StringView TextOf(const Cell& cell) const;
@@ -111,7 +144,7 @@ class TGridTableView : public TComponent {
 
   std::vector<TGridColumn*> columns_;
   int recordCount_ = 0;
-  std::deque<Cell> cells_;  // record by record, a cell per column
+  CellStore cells_;  // record by record, a cell per column
   // Texts one after the other in chunks, which never move once reserved: no copying as a grid
   // grows. Replaced texts stay until the records are cleared.
   std::vector<String> texts_;
