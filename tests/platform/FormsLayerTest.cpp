@@ -324,6 +324,8 @@ TEST_F(FormsLayer, GridKeepsEveryValueAcrossManyRecordsAndColumnChanges) {
   EXPECT_EQ(view->Value(12345, amount).AsDouble(), 12345);
   view->SetRecordCount(1);
   EXPECT_EQ(view->DisplayText(0, amount), u"0");
+  view->SetRecordCount(3);
+  EXPECT_TRUE(view->Value(2, amount).IsNull()) << "records added again start empty";
 }
 
 class RecordingBackend : public rtl::TFormsBackend {

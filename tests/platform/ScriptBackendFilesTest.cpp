@@ -70,7 +70,8 @@ class ScriptBackendFiles : public testing::Test {
     const rtl::TGridColumn& amount = *view.ColumnByName(u"Amount");
     view.SetValue(view.AppendRecord(), name, u"tab\there, back\\slash\r\nnext line");
     view.SetValue(0, amount, u"1.5");
-    view.SetValue(view.AppendRecord(), name, u"\u010Ca\u010D\u00E1k");
+    // A pair of surrogates beside an escape, and one without its pair.
+    view.SetValue(view.AppendRecord(), name, u"\u010Ca\u010D\u00E1k\t\U0001F600\xD800x");
   }
   void TearDown() override { testsupport::FreeOpenForms(); }
 
@@ -110,7 +111,7 @@ TEST_F(ScriptBackendFiles, QuietScriptSavesTheGridAndListsTheBoxesItCausedAndPas
             "Name\tAmount\n"
             "tab\\there, back\\\\slash\\r\\nnext line\t1.5\n"
             "\xC4\x8C"
-            "a\xC4\x8D\xC3\xA1k\t\n");
+            "a\xC4\x8D\xC3\xA1k\\t\xF0\x9F\x98\x80\xEF\xBF\xBDx\t\n");
   EXPECT_EQ(temp_.ReadBytes("boxes.txt"), "Error\tFailed:\\nline 2\n");
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text, u"Failed:\nline 2");

@@ -104,6 +104,9 @@ TEST_F(SysUtilsTest, FloatToStrWritesFifteenDigitsInGeneralForm) {
   const Case cases[] = {
       {0, "0"},
       {123, "123"},
+      {-42, "-42"},
+      {-0.0, "0"},
+      {999999999999999.0, "999999999999999"},
       {-1.5, "-1.5"},
       {100.2, "100.2"},
       {0.1 + 0.2, "0.3"},

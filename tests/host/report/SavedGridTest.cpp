@@ -45,5 +45,18 @@ TEST(SavedGridTest, CellsAreReadWithTheirEscapesUndone) {
   EXPECT_THROW(ReadSavedGrid(file), std::runtime_error);
 }
 
+TEST(SavedGridTest, CellsOfPrintableAsciiAloneAreKnownAsRead) {
+  testsupport::TempDir dir;
+  const auto file = dir.Root() / "grid.txt";
+  // Escapes count as what they stand for: a backslash is printable, a tab or line break not.
+  std::ofstream(file, std::ios::binary) << "A\tB\tC\n"
+                                           "plain ~\tx\\y\t\n"
+                                           "a\\tb\tx\\ny\t\xC3\xA9\n"
+                                           "\x7F\t\x01\tend\\\n";
+  const SavedGrid grid = ReadSavedGrid(file);
+  EXPECT_EQ(grid.printableAscii,
+            (std::vector<bool>{true, true, true, false, false, false, false, false, true}));
+}
+
 }  // namespace
 }  // namespace qorhost
