@@ -1,5 +1,7 @@
 #include "Unit_HostVariant.h"
 
+#include <cstring>
+
 #include <new>
 
 #include "Exception.h"
@@ -67,8 +69,13 @@ void StoreHostVariant(QorVariant& target, const rtl::Variant& value) {
 }
 
 // Allocated before the old value is released, so that a failed allocation leaves it intact.
-// Always a new string: a host may still hold the one the variant had.
+// A text of the length the variant's own string already has is written into that string: the
+// variant owns it, and a reader fills the same variants record after record.
 void StoreHostString(QorVariant& target, rtl::StringView text) {
+  if (target.vt == qvtString && !text.empty() && QorBStrLength(target.strVal) == text.size()) {
+    std::memcpy(target.strVal, text.data(), text.size() * sizeof(char16_t));
+    return;
+  }
   QorBStr copy = QorBStrAlloc(text.data(), static_cast<uint32_t>(text.size()));
   if (!copy && !text.empty()) throw std::bad_alloc();
   QorVariantClear(&target);
