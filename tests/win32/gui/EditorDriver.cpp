@@ -481,12 +481,21 @@ void CheckFolderDropDown(const Editor& editor, const std::wstring& shots) {
         "Escape closes the drop-down and leaves the folder");
 }
 
+// The first visible editor window: a window of the run before may still be on its way out.
+HWND VisibleEditor() {
+  for (HWND form = ::FindWindowExW(nullptr, nullptr, L"LHarbelForm", nullptr); form;
+       form = ::FindWindowExW(nullptr, form, L"LHarbelForm", nullptr)) {
+    if (::IsWindowVisible(form)) return form;
+  }
+  return nullptr;
+}
+
 HWND WaitForEditor() {
   HWND form = nullptr;
   const bool shown = WaitFor(
       [&] {
-        form = ::FindWindowW(L"LHarbelForm", nullptr);
-        return form && ::IsWindowVisible(form);
+        form = VisibleEditor();
+        return form != nullptr;
       },
       60);
   Check(shown, "the editor window is shown");
