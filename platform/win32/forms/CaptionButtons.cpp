@@ -80,11 +80,7 @@ void TCaptionButton::DrawSymbol(HDC dc, const RECT& area, COLORREF colour) const
 }
 
 void TCaptionButton::Paint(HDC dc) {
-  RECT area;
-  ::GetClientRect(handle_, &area);
-  POINT origin = {0, 0};
-  ::MapWindowPoints(handle_, ribbon_.Handle(), &origin, 1);
-  ribbon_.PaintSurface(dc, origin, area);
+  const RECT area = ribbon_.PaintBehind(handle_, dc);
   const TColourScheme& scheme = ribbon_.Scheme();
   COLORREF symbol = ribbon_.CaptionTextColour();
   const bool down = pressed_ && hot_;

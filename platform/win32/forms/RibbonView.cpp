@@ -142,11 +142,7 @@ void TRibbonButton::PaintKeyTip(HDC dc, const RECT& area) {
 }
 
 void TRibbonButton::Paint(HDC dc) {
-  RECT area;
-  ::GetClientRect(handle_, &area);
-  POINT origin = {0, 0};
-  ::MapWindowPoints(handle_, ribbon_.Handle(), &origin, 1);
-  ribbon_.PaintSurface(dc, origin, area);
+  const RECT area = ribbon_.PaintBehind(handle_, dc);
 
   const TColourScheme& scheme = ribbon_.Scheme();
   auto* button = dynamic_cast<TBarButton*>(&item_);
@@ -374,7 +370,11 @@ void TRibbonView::Arrange() {
   ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void TRibbonView::PaintSurface(HDC dc, POINT origin, const RECT& area) {
+RECT TRibbonView::PaintBehind(HWND child, HDC dc) {
+  RECT area;
+  ::GetClientRect(child, &area);
+  POINT origin = {0, 0};
+  ::MapWindowPoints(child, Handle(), &origin, 1);
   POINT previous;
   ::SetViewportOrgEx(dc, -origin.x, -origin.y, &previous);
   const int saved = ::SaveDC(dc);
@@ -383,6 +383,7 @@ void TRibbonView::PaintSurface(HDC dc, POINT origin, const RECT& area) {
   Paint(dc);
   ::RestoreDC(dc, saved);
   ::SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+  return area;
 }
 
 void TRibbonView::Paint(HDC dc) {

@@ -71,9 +71,9 @@ class TRibbonView : public TNativeControl {
   void Changed(const char* property) override;
   void Arrange() override;
   void Detach() override;
-  // Paints the ribbon's surface into a DC whose origin stands at `origin` of the ribbon (buttons
-  // paint what lies under them this way).
-  void PaintSurface(HDC dc, POINT origin, const RECT& area);
+  // Paints the part of the ribbon's surface that lies under `child` into the child's DC and
+  // answers the child's client area (buttons paint what lies under them this way).
+  RECT PaintBehind(HWND child, HDC dc);
   bool KeyTipsShown() const { return keyTipsShown_; }
   void ShowKeyTips(bool shown);
   // Runs the button with this key tip; false when no enabled button has it.
