@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "Exception.h"
 #include "SysUtils.h"
@@ -46,66 +47,127 @@ int64_t WholeReading(const TFieldValue& value, int field, const TFieldValue& sit
                        rtl::FloatToStr(reading));
 }
 
-// Decimal text of a number, or of a negative one's magnitude after a '-', into out, reusing
-// out's storage.
-void AssignDecimal(rtl::String& out, uint64_t magnitude, bool negative = false) {
-  char16_t digits[24];
-  char16_t* end = digits + sizeof digits / sizeof digits[0];
+// Decimal text of a number, or of a negative one's magnitude after a '-', written at the end of
+// digits.
+rtl::StringView Decimal(TDecimalDigits& digits, uint64_t magnitude, bool negative = false) {
+  char16_t* const end = digits.data() + digits.size();
   char16_t* p = end;
   do {
     *--p = static_cast<char16_t>(u'0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
   if (negative) *--p = u'-';
-  out.resize(static_cast<size_t>(end - p));
-  std::copy(p, end, out.data());
+  return rtl::StringView(p, static_cast<size_t>(end - p));
 }
 
-void AssignDecimal(rtl::String& out, int64_t value) {
+rtl::StringView Decimal(TDecimalDigits& digits, int64_t value) {
   const bool negative = value < 0;
-  AssignDecimal(out, negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value),
-                negative);
+  return Decimal(digits,
+                 negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value),
+                 negative);
 }
 
-// Writes a billing line into a buffer of the line's length, column after column.
+// Writes a billing line into a buffer of the line's length, column after column: UTF-16, or
+// (Char = char) the bytes of a single-byte code page through its table.
+template <class Char>
 class TLineWriter {
  public:
-  explicit TLineWriter(char16_t* line) : next_(line) {}
+  explicit TLineWriter(Char* line, const char* byteOf = nullptr) : next_(line), byteOf_(byteOf) {}
 
   // TImportTxtUtils::PadRight: the value cut or filled with blanks on the right.
   void Left(rtl::StringView value, int32_t width) {
     const size_t columns = static_cast<size_t>(width);
     const size_t used = std::min(value.size(), columns);
     Copy(value.substr(0, used));
-    next_ = std::fill_n(next_, columns - used, u' ');
+    Blanks(columns - used);
   }
   // TImportTxtUtils::PadLeft with the fill '0': the value's last characters, filled with zeros
   // on the left; an empty value gives blanks.
   void Right(rtl::StringView value, int32_t width) {
     const size_t columns = static_cast<size_t>(width);
     if (value.empty()) {
-      next_ = std::fill_n(next_, columns, u' ');
+      Blanks(columns);
     } else if (value.size() >= columns) {
       Copy(value.substr(value.size() - columns));
     } else {
-      next_ = std::fill_n(next_, columns - value.size(), u'0');
+      next_ = std::fill_n(next_, columns - value.size(), Char('0'));
       Copy(value);
     }
   }
+  // A fixed text of the line, plain ASCII.
+  template <size_t N>
+  void Text(const char (&text)[N]) {
+    next_ = std::copy_n(text, N - 1, next_);
+  }
   void Text(rtl::StringView text) { next_ = std::copy_n(text.data(), text.size(), next_); }
-  void Blanks(size_t count) { next_ = std::fill_n(next_, count, u' '); }
+  void Blanks(size_t count) { next_ = std::fill_n(next_, count, Char(' ')); }
+  // False when a value had a character that the byte table has no byte for.
+  bool Complete() const { return complete_; }
 
  private:
   // A record's value. A line break in it would split the record into two lines of the file, so
   // it is written as a blank.
   void Copy(rtl::StringView value) {
-    next_ = std::replace_copy_if(
-        value.begin(), value.end(), next_, [](char16_t c) { return c == u'\r' || c == u'\n'; },
-        u' ');
+    if constexpr (std::is_same_v<Char, char16_t>) {
+      next_ = std::replace_copy_if(value.begin(), value.end(), next_, IsLineBreak, u' ');
+    } else {
+      // Values are mostly plain ASCII: narrowed in a loop the compiler turns into vector code,
+      // and written again through the table when they are not.
+      const char16_t* __restrict in = value.data();
+      char* __restrict out = next_;
+      const size_t size = value.size();
+      unsigned combined = 0;
+      for (size_t i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        combined |= c;
+        out[i] = static_cast<char>(c == u'\r' || c == u'\n' ? u' ' : c);
+      }
+      if (combined >= 0x80) CopyThroughTable(value);
+      next_ += value.size();
+    }
   }
+  void CopyThroughTable(rtl::StringView value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+      const char16_t c = value[i];
+      if (c < 0x80) continue;
+      next_[i] = byteOf_[c];
+      if (next_[i] == '\0') complete_ = false;
+    }
+  }
+  static bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
-  char16_t* next_;
+  Char* next_;
+  const char* byteOf_;
+  bool complete_ = true;
 };
+
+// The columns of a billing line, written by out from texts.
+template <class Char>
+void WriteLine(TLineWriter<Char>& out, const TBillingColumnTexts& texts, rtl::StringView date) {
+  const TColumnWidths& widths = ExportColumnWidths();
+  const auto left = [&](int column) { out.Left(texts[column], widths[column]); };
+  const auto right = [&](int column) { out.Right(texts[column], widths[column]); };
+  left(colSite);
+  right(colSerialNo);
+  out.Blanks(16);
+  left(colStreet);
+  right(colStreetNo1);
+  right(colStreetNo2);
+  left(colCustomerName);
+  left(colLocation);
+  right(colAdcValue);
+  right(colPreviousReading);
+  right(colNewReading);
+  right(colConsumption);
+  out.Text("0000000000005");
+  if (date.empty()) {
+    out.Blanks(6);
+  } else {
+    out.Text(date);
+  }
+  out.Text("00000");
+  out.Blanks(47);
+}
 
 // The reading date's column: DDMMYY of the date in the locale's short date form.
 void BillingDate(const rtl::String& dateText, char16_t (&digits)[6]) {
@@ -127,7 +189,8 @@ void TBillingRecord::Bind(TDataSet& dataSet) {
   lastDateText_.clear();
 }
 
-void TBillingRecord::FillColumns(rtl::TStringList& values) {
+void TBillingRecord::Fetch() {
+  columns_ = {};
   for (int i = 0; i < kBillingFieldCount; ++i) current_[i].Fetch(*fields_[i]);
 
   const TFieldValue& previous = current_[fPreviousReading];
@@ -144,62 +207,72 @@ void TBillingRecord::FillColumns(rtl::TStringList& values) {
           ? static_cast<uint64_t>(newReading) - static_cast<uint64_t>(previousReading)
           : 0;
 
-  current_[fSite].TextInto(values[colSite]);
-  MakeBillingSiteId(values[colSite]);
-  current_[fSerialNo].TextInto(values[colSerialNo]);
-  current_[fStreet].TextInto(values[colStreet]);
-  current_[fStreetNo1].TextInto(values[colStreetNo1]);
-  current_[fStreetNo2].TextInto(values[colStreetNo2]);
-  current_[fCustomerName].TextInto(values[colCustomerName]);
-  current_[fLocation].TextInto(values[colLocation]);
-  AssignDecimal(values[colAdcValue], adcValue);
-  AssignDecimal(values[colPreviousReading], previousReading);
-  AssignDecimal(values[colNewReading], newReading);
-  AssignDecimal(values[colConsumption], consumption);
+  rtl::String& siteId = storage_[colSite];
+  const rtl::StringView siteText = current_[fSite].TextView(siteId);
+  if (siteText.data() != siteId.data()) siteId.assign(siteText);
+  MakeBillingSiteId(siteId);
+  columns_[colSite] = siteId;
+  const auto text = [&](int column, int field) {
+    columns_[column] = current_[field].TextView(storage_[column]);
+  };
+  text(colSerialNo, fSerialNo);
+  text(colStreet, fStreet);
+  text(colStreetNo1, fStreetNo1);
+  text(colStreetNo2, fStreetNo2);
+  text(colCustomerName, fCustomerName);
+  text(colLocation, fLocation);
+  columns_[colAdcValue] = Decimal(digits_[0], adcValue);
+  columns_[colPreviousReading] = Decimal(digits_[1], previousReading);
+  columns_[colNewReading] = Decimal(digits_[2], newReading);
+  columns_[colConsumption] = Decimal(digits_[3], consumption);
   const QorVariant& date = current_[fReadingDate].Value();
-  if (date.vt == qvtDate && date.dblVal == lastDate_ && !lastDateText_.empty()) {
-    values[colReadingDate] = lastDateText_;
+  if (date.vt == qvtDate) {
+    if (date.dblVal != lastDate_ || lastDateText_.empty()) {
+      current_[fReadingDate].TextInto(lastDateText_);
+      lastDate_ = date.dblVal;
+    }
+    columns_[colReadingDate] = lastDateText_;
   } else {
-    current_[fReadingDate].TextInto(values[colReadingDate]);
-    lastDate_ = date.vt == qvtDate ? date.dblVal : 0;
-    if (date.vt == qvtDate)
-      lastDateText_ = values[colReadingDate];
-    else
-      lastDateText_.clear();
+    text(colReadingDate, fReadingDate);
   }
 }
 
-void TBillingLineBuilder::Build(const rtl::TStringList& values, rtl::String& line) {
-  const rtl::String& dateText = values[colReadingDate];
-  if (!dateText.empty() && dateText != lastDateText_) {
-    BillingDate(dateText, lastDate_);
+void TBillingRecord::FillColumns(rtl::TStringList& values) {
+  Fetch();
+  for (int column = 0; column < kValuesCount; ++column) {
+    if (column == 2 || column == 12 || column >= 14) continue;
+    values[column].assign(columns_[column]);
+  }
+}
+
+rtl::StringView TBillingLineBuilder::DateColumn(rtl::StringView dateText) {
+  if (dateText.empty()) return {};
+  if (dateText != lastDateText_) {
+    BillingDate(rtl::String(dateText), lastDate_);
     lastDateText_ = dateText;
   }
-  const TColumnWidths& widths = ExportColumnWidths();
+  return rtl::StringView(lastDate_, 6);
+}
+
+void TBillingLineBuilder::Build(const TBillingColumnTexts& texts, rtl::String& line) {
+  const rtl::StringView date = DateColumn(texts[colReadingDate]);
   line.resize(kBillingLineLength);
-  TLineWriter out(line.data());
-  const auto left = [&](int column) { out.Left(values[column], widths[column]); };
-  const auto right = [&](int column) { out.Right(values[column], widths[column]); };
-  left(colSite);
-  right(colSerialNo);
-  out.Blanks(16);
-  left(colStreet);
-  right(colStreetNo1);
-  right(colStreetNo2);
-  left(colCustomerName);
-  left(colLocation);
-  right(colAdcValue);
-  right(colPreviousReading);
-  right(colNewReading);
-  right(colConsumption);
-  out.Text(std::u16string_view(u"0000000000005", 13));
-  if (dateText.empty()) {
-    out.Blanks(6);
-  } else {
-    out.Text(rtl::StringView(lastDate_, 6));
-  }
-  out.Text(std::u16string_view(u"00000", 5));
-  out.Blanks(47);
+  TLineWriter<char16_t> out(line.data());
+  WriteLine(out, texts, date);
+}
+
+void TBillingLineBuilder::Build(const rtl::TStringList& values, rtl::String& line) {
+  TBillingColumnTexts texts;
+  for (int column = 0; column < kValuesCount; ++column) texts[column] = values[column];
+  Build(texts, line);
+}
+
+bool TBillingLineBuilder::BuildBytes(const TBillingColumnTexts& texts, const char* byteOf,
+                                     char* out) {
+  const rtl::StringView date = DateColumn(texts[colReadingDate]);
+  TLineWriter<char> writer(out, byteOf);
+  WriteLine(writer, texts, date);
+  return writer.Complete();
 }
 
 void BuildBillingLine(const rtl::TStringList& values, rtl::String& line) {

@@ -7,25 +7,37 @@
 
 namespace harbel {
 
-void TEncodedLines::Add(rtl::StringView line) {
-  // Room for the most bytes the code page can take for the line: one per character in a
-  // single-byte code page, more in a multi-byte one.
-  const size_t room = line.size() * static_cast<size_t>(codePage_.MaxBytesPerUnit()) + 2;
+char* TEncodedLines::Reserve(size_t room) {
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < room) {
     const size_t capacity = std::max(kBlockSize, room);
     blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0, capacity});
     // Filled once from start to end: large pages spare most of the page faults.
     rtl::Os().adviseLargePages(blocks_.back().bytes.get(), capacity);
   }
+  return blocks_.back().bytes.get() + blocks_.back().size;
+}
+
+char* TEncodedLines::LineSpace(size_t length) {
+  return Reserve(length + 2);
+}
+
+void TEncodedLines::CommitLine(size_t length) {
   Block& block = blocks_.back();
-  char* const begin = block.bytes.get() + block.size;
+  char* const end = block.bytes.get() + block.size + length;
+  end[0] = '\r';
+  end[1] = '\n';
+  block.size += length + 2;
+  ++count_;
+}
+
+void TEncodedLines::Add(rtl::StringView line) {
+  // Room for the most bytes the code page can take for the line: one per character in a
+  // single-byte code page, more in a multi-byte one.
+  const size_t room = line.size() * static_cast<size_t>(codePage_.MaxBytesPerUnit()) + 2;
+  char* const begin = Reserve(room);
   char* target = begin;
   if (codePage_.MaxBytesPerUnit() == 1 && EncodeByTable(line, target)) {
-    target += line.size();
-    *target++ = '\r';
-    *target++ = '\n';
-    block.size += static_cast<size_t>(target - begin);
-    ++count_;
+    CommitLine(line.size());
     return;
   }
   // Billing lines are mostly ASCII, which every code page holds as it is: pieces of plain ASCII
@@ -51,10 +63,7 @@ void TEncodedLines::Add(rtl::StringView line) {
     encode(i, length);
     i += length;
   }
-  *target++ = '\r';
-  *target++ = '\n';
-  block.size += static_cast<size_t>(target - begin);
-  ++count_;
+  CommitLine(static_cast<size_t>(target - begin));
 }
 
 bool TEncodedLines::EncodeByTable(rtl::StringView line, char* target) {
@@ -80,21 +89,27 @@ bool TEncodedLines::EncodeCharsByTable(rtl::StringView text, char* target) {
       continue;
     }
     if (c >= 0xD800 && c <= 0xDFFF) return false;
-    if (byteOf_.empty()) {
-      byteOf_.assign(0x10000, '\0');
-      for (char32_t u = 0x80; u < 0x10000; ++u) {
-        if (u >= 0xD800 && u <= 0xDFFF) continue;
-        const char16_t unit = static_cast<char16_t>(u);
-        scratch_.clear();
-        codePage_.Encode(rtl::StringView(&unit, 1), scratch_);
-        if (scratch_.size() == 1) byteOf_[u] = scratch_[0];
-      }
-    }
+    if (byteOf_.empty()) SingleByteTable();
     const char byte = byteOf_[c];
     if (byte == '\0') return false;
     *target++ = byte;
   }
   return true;
+}
+
+const char* TEncodedLines::SingleByteTable() {
+  if (codePage_.MaxBytesPerUnit() != 1) return nullptr;
+  if (byteOf_.empty()) {
+    byteOf_.assign(0x10000, '\0');
+    for (char32_t u = 0; u < 0x10000; ++u) {
+      if (u >= 0xD800 && u <= 0xDFFF) continue;
+      const char16_t unit = static_cast<char16_t>(u);
+      scratch_.clear();
+      codePage_.Encode(rtl::StringView(&unit, 1), scratch_);
+      if (scratch_.size() == 1) byteOf_[u] = scratch_[0];
+    }
+  }
+  return byteOf_.data();
 }
 
 size_t TEncodedLines::EncodeInto(rtl::StringView text, char* target) {

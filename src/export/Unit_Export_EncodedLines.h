@@ -21,6 +21,16 @@ class TEncodedLines {
 
   // Appends the line in the code page (characters it cannot hold become '?') and CR LF.
   void Add(rtl::StringView line);
+
+  // A line written straight as bytes: LineSpace answers room for `length` bytes at the end of
+  // the lines, CommitLine then adds those bytes (as written there) and CR LF as the next line.
+  char* LineSpace(size_t length);
+  void CommitLine(size_t length);
+
+  // In a single-byte code page, the byte of every UTF-16 code unit (0 for the surrogates, which
+  // need the code page itself), made on first use; nullptr in other code pages.
+  const char* SingleByteTable();
+
   size_t Count() const { return count_; }
   uint64_t ByteSize() const;
   // The file's bytes, in order.
@@ -38,13 +48,14 @@ class TEncodedLines {
 
   // Writes the code page's bytes for text at target; answers their count.
   size_t EncodeInto(rtl::StringView text, char* target);
+  // Room for `room` bytes at the end of the last block, which a new block gives when needed.
+  char* Reserve(size_t room);
   // Writes a line of a single-byte code page through byteOf_; false (target partly written)
   // when a character needs the code page itself.
   bool EncodeByTable(rtl::StringView line, char* target);
   bool EncodeCharsByTable(rtl::StringView text, char* target);
 
-  // In a single-byte code page, the byte of each character from U+0080 on that is no surrogate
-  // (0: ask the code page), made when the first such character comes.
+  // SingleByteTable's storage; empty until first used.
   std::vector<char> byteOf_;
 
   const rtl::AnsiCodePage& codePage_;

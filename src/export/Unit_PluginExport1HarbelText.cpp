@@ -277,17 +277,16 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
   rtl::TStringList values;
   values.Resize(kValuesCount);
   TEncodedLines lines;
-  rtl::String line;
   TProgressText progressText;
   dataSet.First();
   while (!dataSet.GetEof()) {
-    ConvertRecord(dataSet, values, isPreview ? nullptr : &line);
     if (isPreview) {
+      ConvertRecord(dataSet, &values, nullptr);
       preview.Code(preview.Data, values);
     } else {
-      lines.Add(line);
+      ConvertRecord(dataSet, nullptr, &lines);
       ++exportedCount_;
-      if (onMessage_.code) DoMessage(ProgressText(values, progressText));
+      if (onMessage_.code) DoMessage(ProgressText(record_.Columns(), progressText));
       DoProgress(dataSet.GetRecNo(), dataSet.GetRecordCount());
     }
     rtl::Application().ProcessMessages();
@@ -298,16 +297,33 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
 }
 
 // A record that cannot be converted ends the run; its site is named so that it can be found.
-void TPluginExport1HarbelText::ConvertRecord(TDataSet& dataSet, rtl::TStringList& values,
-                                             rtl::String* line) {
+void TPluginExport1HarbelText::ConvertRecord(TDataSet& dataSet, rtl::TStringList* values,
+                                             TEncodedLines* lines) {
   try {
-    FillColumnsFromRecord(values);
-    if (line) BuildBillingLine(values, *line);
+    if (values) {
+      record_.FillColumns(*values);
+    } else {
+      record_.Fetch();
+      AddBillingLine(*lines);
+    }
   } catch (const std::exception& error) {
     rtl::String site;
     if (!SiteOfRecord(dataSet, site)) throw;
     throw rtl::Exception(LoadStr(Str::RecordOfSite) + u" " + site + u": " + MessageOf(error));
   }
+}
+
+// The line of the record fetched, written straight as the code page's bytes where the code page
+// has one byte for every character, else built as text and encoded.
+void TPluginExport1HarbelText::AddBillingLine(TEncodedLines& lines) {
+  const char* byteOf = lines.SingleByteTable();
+  if (byteOf && lineBuilder_.BuildBytes(record_.Columns(), byteOf,
+                                        lines.LineSpace(kBillingLineLength))) {
+    lines.CommitLine(kBillingLineLength);
+    return;
+  }
+  lineBuilder_.Build(record_.Columns(), line_);
+  lines.Add(line_);
 }
 
 // Replaces the file in the description's folder and keeps the previous one as its backup, or,
@@ -327,17 +343,9 @@ void TPluginExport1HarbelText::SaveOutput(const TEncodedLines& lines,
   }
 }
 
-void TPluginExport1HarbelText::FillColumnsFromRecord(rtl::TStringList& values) {
-  record_.FillColumns(values);
-}
-
-void TPluginExport1HarbelText::BuildBillingLine(const rtl::TStringList& values, rtl::String& line) {
-  lineBuilder_.Build(values, line);
-}
-
-const rtl::String& TPluginExport1HarbelText::ProgressText(const rtl::TStringList& values,
+const rtl::String& TPluginExport1HarbelText::ProgressText(const TBillingColumnTexts& texts,
                                                           TProgressText& text) const {
-  NormalizeSiteIdInto(values[colSite], text.siteId);
+  NormalizeSiteIdInto(texts[colSite], text.siteId);
   if (text.exporting.empty()) {
     text.exporting = LoadStr(Str::ExportingSiteId);
     text.inserted = LoadStr(Str::Inserted);
@@ -347,7 +355,7 @@ const rtl::String& TPluginExport1HarbelText::ProgressText(const rtl::TStringList
       .append(u": ")
       .append(text.siteId)
       .append(u" ")
-      .append(values[colSerialNo])
+      .append(texts[colSerialNo])
       .append(u": ")
       .append(text.inserted);
   return text.text;

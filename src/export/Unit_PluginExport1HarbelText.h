@@ -80,10 +80,10 @@ class TPluginExport1HarbelText : public TPluginExport {
   // overwriting it.
   void ValidateFileNames();
   void RequireExportDesc() const;
-  void FillColumnsFromRecord(rtl::TStringList& values);
-  // FillColumnsFromRecord and, unless line is null, BuildBillingLine; an error names the site.
-  void ConvertRecord(TDataSet& dataSet, rtl::TStringList& values, rtl::String* line);
-  void BuildBillingLine(const rtl::TStringList& values, rtl::String& line);
+  // Reads the current record into values (a preview) or adds its billing line to lines (an
+  // export); an error names the site.
+  void ConvertRecord(TDataSet& dataSet, rtl::TStringList* values, TEncodedLines* lines);
+  void AddBillingLine(TEncodedLines& lines);
   void ExportRecords(TDataSet& dataSet, const TExportPreviewEvent& preview);
   void SaveOutput(const TEncodedLines& lines, const rtl::String& targetPath);
   // The progress text of an exported record, built in storage reused from record to record.
@@ -91,7 +91,7 @@ class TPluginExport1HarbelText : public TPluginExport {
     rtl::String siteId, text;
     rtl::String exporting, inserted;  // the message's fixed words, looked up once per run
   };
-  const rtl::String& ProgressText(const rtl::TStringList& values, TProgressText& text) const;
+  const rtl::String& ProgressText(const TBillingColumnTexts& texts, TProgressText& text) const;
   void DoMessage(const rtl::String& text);
   void DoProgress(int32_t position, int32_t total);
   void DoExportStarted();
@@ -104,6 +104,7 @@ class TPluginExport1HarbelText : public TPluginExport {
   int32_t exportedCount_ = 0;          // billing lines built by the last run
   TBillingRecord record_;              // the dataset fields bound by a run
   TBillingLineBuilder lineBuilder_;    // the billing lines of a run
+  rtl::String line_;                   // a line that needs the code page itself
   TPluginMessageEvent onMessage_{};
   TPluginProgressEvent onProgress_{};
   TPluginNotifyEvent onExportStarted_{};

@@ -31,6 +31,12 @@ void TFieldValue::TextInto(rtl::String& out) const {
   }
 }
 
+rtl::StringView TFieldValue::TextView(rtl::String& storage) const {
+  if (value_.vt == qvtString) return rtl::StringView(value_.strVal, QorBStrLength(value_.strVal));
+  TextInto(storage);
+  return storage;
+}
+
 double TFieldValue::AsFloat() const {
   if (value_.vt == qvtDouble) return value_.dblVal;
   return ToVariant(value_).AsDouble();

@@ -28,6 +28,9 @@ class TFieldValue {
   // The text the dataset shows: empty for null, numbers in the locale's form, dates in the
   // locale's short date form followed by the time of day when there is one.
   void TextInto(rtl::String& out) const;
+  // The same text as a view: into the fetched value itself when it is a text, else into storage.
+  // Valid until the next Fetch or the next change of storage.
+  rtl::StringView TextView(rtl::String& storage) const;
   // The value as a floating-point number; text that is no number in the locale raises
   // EVariantTypeCastError.
   double AsFloat() const;
