@@ -62,8 +62,7 @@ rtl::StringView Decimal(TDecimalDigits& digits, uint64_t magnitude, bool negativ
 
 rtl::StringView Decimal(TDecimalDigits& digits, int64_t value) {
   const bool negative = value < 0;
-  return Decimal(digits,
-                 negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value),
+  return Decimal(digits, negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value),
                  negative);
 }
 

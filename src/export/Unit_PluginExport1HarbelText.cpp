@@ -317,8 +317,8 @@ void TPluginExport1HarbelText::ConvertRecord(TDataSet& dataSet, rtl::TStringList
 // has one byte for every character, else built as text and encoded.
 void TPluginExport1HarbelText::AddBillingLine(TEncodedLines& lines) {
   const char* byteOf = lines.SingleByteTable();
-  if (byteOf && lineBuilder_.BuildBytes(record_.Columns(), byteOf,
-                                        lines.LineSpace(kBillingLineLength))) {
+  if (byteOf &&
+      lineBuilder_.BuildBytes(record_.Columns(), byteOf, lines.LineSpace(kBillingLineLength))) {
     lines.CommitLine(kBillingLineLength);
     return;
   }
