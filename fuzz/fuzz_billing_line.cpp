@@ -1,8 +1,9 @@
 // Builds the billing line of one reading record with arbitrary field values, as the export run
 // does (the values list filled from the record, then the line built from it). Either the line is
 // exactly 223 characters with the fixed columns in place and only digits and signs in the
-// number columns, or the record fails with one of the platform's errors and a message. Any
-// other exception escapes and ends the run, as do the sanitizers' findings.
+// number columns, or the record fails with one of the platform's errors and a message. The line
+// written straight as Windows-1252 bytes is the line encoded. Any other exception escapes and
+// ends the run, as do the sanitizers' findings.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -10,11 +11,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "CodePage.h"
 #include "Exception.h"
 #include "FuzzedReadingRecord.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "Unit_Billing_Line.h"
+#include "Unit_Export_EncodedLines.h"
 
 namespace {
 
@@ -75,5 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CheckLine(line);
+
+  const rtl::AnsiCodePage& windows1252 = *rtl::AnsiCodePage::Get(1252);
+  static harbel::TEncodedLines tableOwner(windows1252);
+  std::string bytes(harbel::kBillingLineLength, '\0');
+  if (harbel::TBillingLineBuilder().BuildBytes(billing.Columns(), tableOwner.SingleByteTable(),
+                                               bytes.data()))
+    Require(bytes == windows1252.Encode(line));
   return 0;
 }

@@ -52,10 +52,14 @@ int64_t WholeReading(const TFieldValue& value, int field, const TFieldValue& sit
 rtl::StringView Decimal(TDecimalDigits& digits, uint64_t magnitude, bool negative = false) {
   char16_t* const end = digits.data() + digits.size();
   char16_t* p = end;
-  do {
-    *--p = static_cast<char16_t>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  // Two digits at a time: half the divisions.
+  while (magnitude >= 10) {
+    const auto pair = static_cast<unsigned>(magnitude % 100);
+    magnitude /= 100;
+    *--p = static_cast<char16_t>(u'0' + pair % 10);
+    *--p = static_cast<char16_t>(u'0' + pair / 10);
+  }
+  if (magnitude != 0 || p == end) *--p = static_cast<char16_t>(u'0' + magnitude);
   if (negative) *--p = u'-';
   return rtl::StringView(p, static_cast<size_t>(end - p));
 }
@@ -71,7 +75,10 @@ rtl::StringView Decimal(TDecimalDigits& digits, int64_t value) {
 template <class Char>
 class TLineWriter {
  public:
-  explicit TLineWriter(Char* line, const char* byteOf = nullptr) : next_(line), byteOf_(byteOf) {}
+  // The line starts blank, so that blanks need no writing.
+  explicit TLineWriter(Char* line, const char* byteOf = nullptr) : next_(line), byteOf_(byteOf) {
+    std::fill_n(line, kBillingLineLength, Char(' '));
+  }
 
   // TImportTxtUtils::PadRight: the value cut or filled with blanks on the right.
   void Left(rtl::StringView value, int32_t width) {
@@ -99,7 +106,7 @@ class TLineWriter {
     next_ = std::copy_n(text, N - 1, next_);
   }
   void Text(rtl::StringView text) { next_ = std::copy_n(text.data(), text.size(), next_); }
-  void Blanks(size_t count) { next_ = std::fill_n(next_, count, Char(' ')); }
+  void Blanks(size_t count) { next_ += count; }
   // False when a value had a character that the byte table has no byte for.
   bool Complete() const { return complete_; }
 
@@ -142,8 +149,8 @@ class TLineWriter {
 
 // The columns of a billing line, written by out from texts.
 template <class Char>
-void WriteLine(TLineWriter<Char>& out, const TBillingColumnTexts& texts, rtl::StringView date) {
-  const TColumnWidths& widths = ExportColumnWidths();
+void WriteLine(TLineWriter<Char>& out, const TBillingColumnTexts& texts, rtl::StringView date,
+               const std::array<int32_t, kValuesCount>& widths) {
   const auto left = [&](int column) { out.Left(texts[column], widths[column]); };
   const auto right = [&](int column) { out.Right(texts[column], widths[column]); };
   left(colSite);
@@ -244,6 +251,11 @@ void TBillingRecord::FillColumns(rtl::TStringList& values) {
   }
 }
 
+TBillingLineBuilder::TBillingLineBuilder() {
+  const TColumnWidths& widths = ExportColumnWidths();
+  std::copy(widths.begin(), widths.end(), widths_.begin());
+}
+
 rtl::StringView TBillingLineBuilder::DateColumn(rtl::StringView dateText) {
   if (dateText.empty()) return {};
   if (dateText != lastDateText_) {
@@ -257,7 +269,7 @@ void TBillingLineBuilder::Build(const TBillingColumnTexts& texts, rtl::String& l
   const rtl::StringView date = DateColumn(texts[colReadingDate]);
   line.resize(kBillingLineLength);
   TLineWriter<char16_t> out(line.data());
-  WriteLine(out, texts, date);
+  WriteLine(out, texts, date, widths_);
 }
 
 void TBillingLineBuilder::Build(const rtl::TStringList& values, rtl::String& line) {
@@ -270,7 +282,7 @@ bool TBillingLineBuilder::BuildBytes(const TBillingColumnTexts& texts, const cha
                                      char* out) {
   const rtl::StringView date = DateColumn(texts[colReadingDate]);
   TLineWriter<char> writer(out, byteOf);
-  WriteLine(writer, texts, date);
+  WriteLine(writer, texts, date, widths_);
   return writer.Complete();
 }
 

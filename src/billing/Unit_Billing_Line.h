@@ -60,6 +60,7 @@ class TBillingRecord {
 // run: it remembers the last reading date's conversion, which the next record mostly shares.
 class TBillingLineBuilder {
  public:
+  TBillingLineBuilder();
   // The 223-character line into line.
   void Build(const TBillingColumnTexts& texts, rtl::String& line);
   void Build(const rtl::TStringList& values, rtl::String& line);
@@ -74,6 +75,7 @@ class TBillingLineBuilder {
   // The reading date's DDMMYY, blank when there is none.
   rtl::StringView DateColumn(rtl::StringView dateText);
 
+  std::array<int32_t, kValuesCount> widths_;  // the export width table
   rtl::String lastDateText_;
   char16_t lastDate_[6] = {};
 };

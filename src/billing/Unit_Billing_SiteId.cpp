@@ -1,5 +1,7 @@
 #include "Unit_Billing_SiteId.h"
 
+#include <algorithm>
+
 #include "String.h"
 
 namespace harbel {
@@ -15,9 +17,13 @@ void NormalizeSiteIdInto(rtl::StringView siteId, rtl::String& out) {
     out.assign(siteId);
     return;
   }
-  out.assign(siteId.substr(0, 4)).append(u"-");
-  out.append(siteId.substr(4, 4)).append(u"-");
-  out.append(siteId.substr(8, 4));
+  // Every exported record's progress message has one: written in place rather than appended.
+  out.resize(14);
+  char16_t* p = std::copy_n(siteId.data(), 4, out.data());
+  *p++ = u'-';
+  p = std::copy_n(siteId.data() + 4, 4, p);
+  *p++ = u'-';
+  std::copy_n(siteId.data() + 8, 4, p);
 }
 
 rtl::String BillingSiteId(rtl::StringView hostSiteId) {

@@ -9,6 +9,11 @@ namespace harbel {
 
 char* TEncodedLines::Reserve(size_t room) {
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < room) {
+    if (!spare_.empty() && spare_.back().capacity >= room) {
+      blocks_.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+      return blocks_.back().bytes.get();
+    }
     const size_t capacity = std::max(kBlockSize, room);
     blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0, capacity});
     // Filled once from start to end: large pages spare most of the page faults.
@@ -120,7 +125,7 @@ size_t TEncodedLines::EncodeInto(rtl::StringView text, char* target) {
 }
 
 uint64_t TEncodedLines::ByteSize() const {
-  uint64_t size = 0;
+  uint64_t size = drainedBytes_;
   for (const Block& block : blocks_) size += block.size;
   return size;
 }

@@ -1,6 +1,6 @@
 // The lines of a billing file held as the bytes that will be written: the ANSI code page, CR LF
-// after every line. Kept in blocks, so that growing never copies what is already there and a
-// run holds little more than the file's size.
+// after every line. Kept in blocks, so that growing never copies what is already there; a run
+// that hands its full blocks to the file as it goes holds little more than one block.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +33,25 @@ class TEncodedLines {
 
   size_t Count() const { return count_; }
   uint64_t ByteSize() const;
-  // The file's bytes, in order.
+  // The file's bytes that are still held, in order.
   std::vector<std::string_view> Blocks() const;
 
+  // Hands the blocks that are full, in order, to write, which may raise, and no longer holds
+  // them: their storage takes the lines to come.
+  template <class Write>
+  void DrainFullBlocks(Write&& write) {
+    while (blocks_.size() > 1) {
+      Block& block = blocks_.front();
+      write(std::string_view(block.bytes.get(), block.size));
+      drainedBytes_ += block.size;
+      block.size = 0;
+      spare_.push_back(std::move(block));
+      blocks_.erase(blocks_.begin());
+    }
+  }
+
  private:
-  static constexpr size_t kBlockSize = size_t{4} << 20;
+  static constexpr size_t kBlockSize = size_t{1} << 20;
 
   // Storage that is written once, so it is not cleared first.
   struct Block {
@@ -60,6 +74,8 @@ class TEncodedLines {
 
   const rtl::AnsiCodePage& codePage_;
   std::vector<Block> blocks_;
+  std::vector<Block> spare_;  // drained blocks, for reuse
+  uint64_t drainedBytes_ = 0;
   size_t count_ = 0;
   std::string scratch_;
 };

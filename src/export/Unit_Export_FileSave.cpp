@@ -9,23 +9,6 @@ namespace harbel {
 
 namespace {
 
-// What a name holds before the save: a regular file or nothing.
-struct TExisting {
-  bool exists = false;
-  rtl::FileStatus status;
-};
-
-// A name that cannot be told (a folder on the way that we may not search) counts as nothing:
-// the save then fails at the first step that needs it.
-TExisting RegularFileOrNothing(const rtl::String& name, Str what) {
-  TExisting found;
-  int ignored = 0;
-  if (!rtl::Os().statPath(name, &found.status, &ignored)) return found;
-  if (found.status.kind != rtl::PathKind::File) RaiseSaveProblem(what, name, Str::NotAFile);
-  found.exists = true;
-  return found;
-}
-
 // Emptying the file in place would fail: replacing it must not succeed either.
 void RequireWritable(const rtl::String& fileName) {
   int error = 0;
@@ -33,19 +16,10 @@ void RequireWritable(const rtl::String& fileName) {
     RaiseSaveError(Str::CannotReplaceTarget, fileName, error);
 }
 
-// The previous file's permissions first, so that the data is never readable to more users than
-// the previous file was; then every block, flushed to stable storage.
-void WriteTemporary(const TEncodedLines& lines, const TTemporaryFile& temporary,
-                    const TExisting& previous) {
-  const rtl::OsHandle file = temporary.Handle();
+void WriteOrRaise(const TTemporaryFile& temporary, std::string_view bytes) {
   int error = 0;
-  bool written = !previous.exists || rtl::Os().adoptPermissions(file, previous.status, &error);
-  for (const std::string_view block : lines.Blocks()) {
-    if (!written) break;
-    written = rtl::Os().write(file, block.data(), block.size(), &error);
-  }
-  if (written) written = rtl::Os().flush(file, &error);
-  if (!written) RaiseSaveError(Str::CannotWriteTemporaryFile, temporary.Name(), error);
+  if (!rtl::Os().write(temporary.Handle(), bytes.data(), bytes.size(), &error))
+    RaiseSaveError(Str::CannotWriteTemporaryFile, temporary.Name(), error);
 }
 
 // The rename that gives the new file its name is only safe once the folder's entry is on disk.
@@ -141,26 +115,67 @@ class TNameChanges {
   bool newAtFile_ = false;
 };
 
-enum class Backup { Keep, Drop };
+}  // namespace
 
-void Save(const TEncodedLines& lines, const rtl::String& fileName, const rtl::String& backupName,
-          Backup backup) {
-  TTemporaryFile temporary(fileName);
-  const TExisting previous = RegularFileOrNothing(fileName, Str::CannotReplaceTarget);
-  const TExisting older = RegularFileOrNothing(backupName, Str::CannotKeepBackup);
-  if (previous.exists) RequireWritable(fileName);
-  temporary.RemoveLeftover(u"old");
-  temporary.RemoveLeftover(u"bak");
-  WriteTemporary(lines, temporary, previous);
+TFileSave::TFileSave(rtl::String fileName, rtl::String backupName, Backup backup)
+    : fileName_(std::move(fileName)), backupName_(std::move(backupName)), backup_(backup) {}
 
-  TNameChanges changes(fileName, backupName, SaveFileName(fileName, u"old"));
+TFileSave::TFileSave(rtl::String fileName, rtl::String backupName)
+    : TFileSave(std::move(fileName), std::move(backupName), Backup::Keep) {}
+
+// The previous file is kept under a side name until the new one is in, so that a failure can
+// still put it back.
+TFileSave::TFileSave(rtl::String fileName)
+    : TFileSave(fileName, SaveFileName(fileName, u"prev"), Backup::Drop) {}
+
+TFileSave::~TFileSave() = default;
+
+// The temporary file with the previous file's permissions first, so that the data is never
+// readable to more users than the previous file was.
+void TFileSave::Begin() {
+  temporary_.emplace(fileName_);
+  // A name that cannot be told (a folder on the way that we may not search) counts as nothing:
+  // the save then fails at the first step that needs it.
+  const auto regularFileOrNothing = [](const rtl::String& name, Str what) {
+    TExisting found;
+    int ignored = 0;
+    if (!rtl::Os().statPath(name, &found.status, &ignored)) return found;
+    if (found.status.kind != rtl::PathKind::File) RaiseSaveProblem(what, name, Str::NotAFile);
+    found.exists = true;
+    return found;
+  };
+  previous_ = regularFileOrNothing(fileName_, Str::CannotReplaceTarget);
+  older_ = regularFileOrNothing(backupName_, Str::CannotKeepBackup);
+  if (previous_.exists) RequireWritable(fileName_);
+  temporary_->RemoveLeftover(u"old");
+  temporary_->RemoveLeftover(u"bak");
+  int error = 0;
+  if (previous_.exists &&
+      !rtl::Os().adoptPermissions(temporary_->Handle(), previous_.status, &error))
+    RaiseSaveError(Str::CannotWriteTemporaryFile, temporary_->Name(), error);
+}
+
+void TFileSave::Write(std::string_view bytes) {
+  if (!temporary_) Begin();
+  WriteOrRaise(*temporary_, bytes);
+}
+
+void TFileSave::Finish(const TEncodedLines& lines) {
+  if (!temporary_) Begin();
+  TTemporaryFile& temporary = *temporary_;
+  for (const std::string_view block : lines.Blocks()) WriteOrRaise(temporary, block);
+  int error = 0;
+  if (!rtl::Os().flush(temporary.Handle(), &error))
+    RaiseSaveError(Str::CannotWriteTemporaryFile, temporary.Name(), error);
+
+  TNameChanges changes(fileName_, backupName_, SaveFileName(fileName_, u"old"));
   try {
-    if (previous.exists) {
-      if (older.exists) changes.SetOldBackupAside();
-      changes.KeepPreviousAsBackup(SaveFileName(fileName, u"bak"));
+    if (previous_.exists) {
+      if (older_.exists) changes.SetOldBackupAside();
+      changes.KeepPreviousAsBackup(SaveFileName(fileName_, u"bak"));
     }
     changes.MoveNewFileIn(temporary);
-    FlushFolderOf(fileName);
+    FlushFolderOf(fileName_);
   } catch (const rtl::Exception& error) {
     if (!changes.Undo())
       throw rtl::EInOutError(error.Message() + u". " + LoadStr(Str::NotAllPutBack));
@@ -169,23 +184,19 @@ void Save(const TEncodedLines& lines, const rtl::String& fileName, const rtl::St
   changes.DropOldBackup();
   int ignored = 0;
   // An old backup with no previous file to take its place goes too.
-  if (older.exists && !previous.exists) rtl::Os().remove(backupName, &ignored);
-  if (backup == Backup::Drop && previous.exists) rtl::Os().remove(backupName, &ignored);
+  if (older_.exists && !previous_.exists) rtl::Os().remove(backupName_, &ignored);
+  if (backup_ == Backup::Drop && previous_.exists) rtl::Os().remove(backupName_, &ignored);
   // The data is on disk already; a close that fails after that is reported all the same.
-  temporary.Close(fileName);
+  temporary.Close(fileName_);
 }
-
-}  // namespace
 
 void SaveKeepingBackup(const TEncodedLines& lines, const rtl::String& fileName,
                        const rtl::String& backupName) {
-  Save(lines, fileName, backupName, Backup::Keep);
+  TFileSave(fileName, backupName).Finish(lines);
 }
 
-// The previous file is kept under a side name until the new one is in, so that a failure can
-// still put it back.
 void SaveReplacing(const TEncodedLines& lines, const rtl::String& fileName) {
-  Save(lines, fileName, SaveFileName(fileName, u"prev"), Backup::Drop);
+  TFileSave(fileName).Finish(lines);
 }
 
 }  // namespace harbel

@@ -1,5 +1,7 @@
 #include "Unit_PluginExport1HarbelText.h"
 
+#include <algorithm>
+
 #include "Application.h"
 #include "Dialogs.h"
 #include "Exception.h"
@@ -265,7 +267,8 @@ void TPluginExport1HarbelText::RunExport(const TExportPreviewEvent& preview) {
   if (!isPreview) DoExportFinished();
 }
 
-// Walks the dataset from its first record; an export run then saves the lines it built.
+// Walks the dataset from its first record; an export run writes the lines it builds into the
+// billing file's save, which puts the file in place once every record is converted.
 void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
                                              const TExportPreviewEvent& preview) {
   const bool isPreview = preview.Code != nullptr;
@@ -273,6 +276,17 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
   const rtl::Variant fileName = ReadDescValue(*exportDesc_, &TExportDesc::GetFileName);
   const rtl::String targetPath = rtl::IncludeTrailingPathDelimiter(folder.AsString()) +
                                  rtl::ExtractFileName(fileName.AsString());
+  // With an output folder in "CopyToFolder" the run writes there and leaves the description's
+  // folder alone; else it replaces the folder's file and keeps the previous one as its backup.
+  const rtl::String outputFolder =
+      isPreview ? rtl::String()
+                : rtl::VarToStr(ReadParamValue(*exportDesc_->GetParams(), u"CopyToFolder"));
+  const rtl::String outputPath = outputFolder.empty()
+                                     ? targetPath
+                                     : rtl::IncludeTrailingPathDelimiter(outputFolder) +
+                                           rtl::ExtractFileName(fileName.AsString());
+  TFileSave save = outputFolder.empty() ? TFileSave(outputPath, BackupFileName(outputPath))
+                                        : TFileSave(outputPath);
 
   rtl::TStringList values;
   values.Resize(kValuesCount);
@@ -288,12 +302,19 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
       ++exportedCount_;
       if (onMessage_.code) DoMessage(ProgressText(record_.Columns(), progressText));
       DoProgress(dataSet.GetRecNo(), dataSet.GetRecordCount());
+      // A large file is written as it is made; its save begins with the first full block.
+      lines.DrainFullBlocks([&](std::string_view block) {
+        outputFileName_ = outputPath;
+        save.Write(block);
+      });
     }
     rtl::Application().ProcessMessages();
     if (cancelRequested_) return;
     dataSet.Next();
   }
-  if (!isPreview && lines.Count() > 0) SaveOutput(lines, targetPath);
+  if (isPreview || lines.Count() == 0) return;
+  outputFileName_ = outputPath;
+  save.Finish(lines);
 }
 
 // A record that cannot be converted ends the run; its site is named so that it can be found.
@@ -326,38 +347,26 @@ void TPluginExport1HarbelText::AddBillingLine(TEncodedLines& lines) {
   lines.Add(line_);
 }
 
-// Replaces the file in the description's folder and keeps the previous one as its backup, or,
-// with an output folder in "CopyToFolder", writes there and leaves the folder's file alone.
-void TPluginExport1HarbelText::SaveOutput(const TEncodedLines& lines,
-                                          const rtl::String& targetPath) {
-  const rtl::String outputFolder =
-      rtl::VarToStr(ReadParamValue(*exportDesc_->GetParams(), u"CopyToFolder"));
-  if (outputFolder.empty()) {
-    outputFileName_ = targetPath;
-    SaveKeepingBackup(lines, targetPath, BackupFileName(targetPath));
-  } else {
-    const rtl::Variant fileName = ReadDescValue(*exportDesc_, &TExportDesc::GetFileName);
-    outputFileName_ =
-        rtl::IncludeTrailingPathDelimiter(outputFolder) + rtl::ExtractFileName(fileName.AsString());
-    SaveReplacing(lines, outputFileName_);
-  }
-}
-
 const rtl::String& TPluginExport1HarbelText::ProgressText(const TBillingColumnTexts& texts,
                                                           TProgressText& text) const {
   NormalizeSiteIdInto(texts[colSite], text.siteId);
   if (text.exporting.empty()) {
     text.exporting = LoadStr(Str::ExportingSiteId);
     text.inserted = LoadStr(Str::Inserted);
+    text.text = text.exporting + u": ";
   }
-  text.text.clear();
-  text.text.append(text.exporting)
-      .append(u": ")
-      .append(text.siteId)
-      .append(u" ")
-      .append(texts[colSerialNo])
-      .append(u": ")
-      .append(text.inserted);
+  // "<exporting>: <site id> <serial number>: <inserted>": the words before the site id stay in
+  // place from record to record.
+  const size_t start = text.exporting.size() + 2;
+  const rtl::StringView serialNo = texts[colSerialNo];
+  text.text.resize(start + text.siteId.size() + 1 + serialNo.size() + 2 + text.inserted.size());
+  char16_t* p = text.text.data() + start;
+  const auto put = [&p](rtl::StringView piece) { p = std::copy_n(piece.data(), piece.size(), p); };
+  put(text.siteId);
+  put(u" ");
+  put(serialNo);
+  put(u": ");
+  put(text.inserted);
   return text.text;
 }
 

@@ -85,7 +85,6 @@ class TPluginExport1HarbelText : public TPluginExport {
   void ConvertRecord(TDataSet& dataSet, rtl::TStringList* values, TEncodedLines* lines);
   void AddBillingLine(TEncodedLines& lines);
   void ExportRecords(TDataSet& dataSet, const TExportPreviewEvent& preview);
-  void SaveOutput(const TEncodedLines& lines, const rtl::String& targetPath);
   // The progress text of an exported record, built in storage reused from record to record.
   struct TProgressText {
     rtl::String siteId, text;

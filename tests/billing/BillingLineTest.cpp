@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "CodePage.h"
 #include "Exception.h"
 #include "SysUtils.h"
 #include "Unit_Billing_Line.h"
+#include "Unit_Export_EncodedLines.h"
 #include "support/ReadingRows.h"
 #include "support/ScopedFormatSettings.h"
 
@@ -264,6 +267,56 @@ TEST(BillingLinesTest, EveryRecordGetsItsOwnDate) {
   const std::vector<std::u16string> expected = {
       u"070710", u"070710", u"080710", u"      ", u"070710", u"error: 07.07.2010 12:00:00"};
   EXPECT_EQ(dates, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A line written straight as a single-byte code page's bytes is the text line encoded, whatever
+// the record holds; a character that needs the code page itself leaves it to the text line.
+TEST(BillingLineBytesTest, BytesAreTheEncodedTextLine) {
+  rtl::ScopedFormatSettings locale(rtl::Settings(u',', u"dd/mm/yyyy", u'.'));
+  struct Case {
+    const char* what;
+    ReadingRow changes;
+    bool written;  // false: the text line is needed
+  };
+  const Case cases[] = {
+      {"plain", {}, true},
+      {"accented, cut in the middle of a column",
+       {{u"CSTNAME", Cell::Str(u"M\u00FCller-L\u00FCdenscheidt Hans-J\u00FCrgen Stra\u00DFe")},
+        {u"STREET", Cell::Str(u"\u00C9glise \u20AC")}},
+       true},
+      {"line breaks become blanks", {{u"SITELCT", Cell::Str(u"Keller\r\nlinks\n")}}, true},
+      {"no character of its own: '?'", {{u"STREET", Cell::Str(u"\u0436\u00E9x")}}, true},
+      {"null texts and numbers as texts",
+       {{u"STREET", Cell::None()}, {u"SERIALNO", Cell::Int(-42)}, {u"DT_RDT_DATE", Cell::None()}},
+       true},
+      {"surrogate pair", {{u"CSTNAME", Cell::Str(u"Hans \U0001F600")}}, false},
+      {"lone surrogate", {{u"SITELCT", Cell::Str(u"a\xDC00")}}, false},
+  };
+  for (const int codePage : {1252, 1251}) {
+    const rtl::AnsiCodePage& page = *rtl::AnsiCodePage::Get(codePage);
+    harbel::TEncodedLines lines(page);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(codePage) + ": " + c.what);
+      auto dataSet = testsupport::ReadingsDataSet({Reading(c.changes)});
+      TBillingRecord record;
+      record.Bind(*dataSet);
+      dataSet->First();
+      record.Fetch();
+      harbel::TBillingLineBuilder builder;
+      std::u16string line;
+      builder.Build(record.Columns(), line);
+      std::string bytes(harbel::kBillingLineLength, '\0');
+      ASSERT_EQ(builder.BuildBytes(record.Columns(), lines.SingleByteTable(), bytes.data()),
+                c.written);
+      if (c.written) {
+        EXPECT_EQ(bytes, page.Encode(line));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "Exception.h"
 #include "FileUtils.h"
+#include "OsCalls.h"
 #include "Unit_PluginExport1HarbelText.h"
 #include "Unit_TxsUtils.h"
 #include "support/ReadingRows.h"
@@ -296,6 +297,58 @@ TEST_F(ExportPluginTest, FailedWriteIsReportedWithThePathThatWasNotWritten) {
   EXPECT_EQ(events_.back(), "finished");
   EXPECT_EQ(events_[events_.size() - 2], "message: Export failed: " + ErrorText());
   EXPECT_EQ(plugin_.GetInsertedCount(), 3);
+}
+
+// A file larger than the blocks it is made in is written while the records are converted: a
+// record or a write that fails after that leaves the folder as it was, with no file of the save.
+TEST_F(ExportPluginTest, LargeFileFailingMidwayLeavesTheFolderAsItWas) {
+  constexpr size_t kRecords = 40000;  // about 9 MB of lines
+  std::vector<testsupport::ReadingRow> rows(kRecords, Reading());
+  rows[kRecords - 2] = Reading({{u"VALF", Cell::Str(u"n/a")}});
+  SetReadings(rows);
+  dir_.WriteBytes("export.txt", "previous\r\n");
+  dir_.WriteBytes("export (orig).txt", "older\r\n");
+  const auto folderAsBefore = [&] {
+    EXPECT_EQ(dir_.ReadBytes("export.txt"), "previous\r\n");
+    EXPECT_EQ(dir_.ReadBytes("export (orig).txt"), "older\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Root()), {}), 2);
+  };
+
+  dialogs_.answers = {rtl::ModalResult::Yes};
+  EXPECT_EQ(ExecuteError(), "");
+  EXPECT_EQ(ErrorText(),
+            "Site ABCD-EFGH-IJKL: Could not convert variant of type (String) into type (Double)");
+  folderAsBefore();
+
+  rows[kRecords - 2] = Reading();
+  SetReadings(rows);
+  {
+    rtl::OsCalls calls = rtl::NativeOs();
+    static int writes;
+    writes = 0;
+    // The second block's write fails.
+    calls.write = [](rtl::OsHandle file, const void* data, size_t size, int* error) {
+      if (++writes < 2) return rtl::NativeOs().write(file, data, size, error);
+      *error = 28;
+      return false;
+    };
+    rtl::ScopedOs os(calls);
+    dialogs_.answers = {rtl::ModalResult::Yes};
+    EXPECT_EQ(ExecuteError(), "");
+  }
+  EXPECT_EQ(
+      ErrorText().rfind("Cannot write the temporary file \"" + Path("export.txt") + ".~tmp\". ", 0),
+      0u)
+      << ErrorText();
+  folderAsBefore();
+
+  dialogs_.answers = {rtl::ModalResult::Yes};
+  EXPECT_EQ(ExecuteError(), "");
+  EXPECT_EQ(ErrorText(), "");
+  const std::string written = dir_.ReadBytes("export.txt");
+  ASSERT_EQ(written.size(), kRecords * 225);
+  EXPECT_EQ(written.substr((kRecords - 1) * 225, 12), "ABCDEFGHIJKL");
+  EXPECT_EQ(dir_.ReadBytes("export (orig).txt"), "previous\r\n");
 }
 
 // The window messages processed after every record may start another run of the plug-in (a
