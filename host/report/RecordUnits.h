@@ -1,0 +1,77 @@
+// The values of a record that a check compares, put as one run of UTF-16 code units (each text
+// after its length, then numbers by their bits) and told by a 64-bit digest. Two records put the
+// same way have the same digest; a change confined to one eight-byte word of the run always
+// changes it, since every step of the digest is a bijection of its lane.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace qorhost {
+
+class RecordUnits {
+ public:
+  static constexpr size_t kCapacity = 256;  // code units: a billing line's values fit many times
+
+  void Clear() { size_ = 0; }
+
+  // Appends `text` and answers where it starts; npos, and nothing appended, when it does not
+  // fit.
+  size_t AddText(std::u16string_view text) {
+    if (text.size() >= kCapacity - size_) return std::u16string_view::npos;
+    units_[size_++] = static_cast<char16_t>(text.size());
+    std::memcpy(units_ + size_, text.data(), text.size() * sizeof(char16_t));
+    size_ += text.size();
+    return size_ - text.size();
+  }
+  // Appends `number`'s bits; false when they do not fit.
+  bool AddNumber(double number) {
+    if (kCapacity - size_ < kNumberUnits) return false;
+    std::memcpy(units_ + size_, &number, sizeof number);
+    size_ += kNumberUnits;
+    return true;
+  }
+
+  // The text that AddText put at `at`.
+  std::u16string_view TextAt(size_t at) const { return {units_ + at, units_[at - 1]}; }
+
+  uint64_t Digest() {
+    // Four lanes take a word each in turn, so that the multiplications overlap; the run is
+    // filled up with zeros to whole blocks of four words, and its size tells it from a longer
+    // one ending in zeros.
+    constexpr size_t kBlockUnits = 4 * sizeof(uint64_t) / sizeof(char16_t);
+    const size_t blocks = (size_ + kBlockUnits - 1) / kBlockUnits;
+    std::memset(units_ + size_, 0, (blocks * kBlockUnits - size_) * sizeof(char16_t));
+    uint64_t lanes[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                         0x082EFA98EC4E6C89ull};
+    for (size_t block = 0; block < blocks; ++block) {
+      uint64_t words[4];
+      std::memcpy(words, units_ + block * kBlockUnits, sizeof words);
+      for (int k = 0; k < 4; ++k) {
+        const uint64_t mixed = (lanes[k] ^ words[k]) * kOdd;
+        lanes[k] = mixed << 31 | mixed >> 33;
+      }
+    }
+    uint64_t digest = Finish(size_ ^ kOdd);
+    for (const uint64_t lane : lanes) digest = Finish(digest ^ lane);
+    return digest;
+  }
+
+ private:
+  static constexpr size_t kNumberUnits = sizeof(double) / sizeof(char16_t);
+  static constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+
+  static uint64_t Finish(uint64_t value) {
+    value ^= value >> 33;
+    value *= 0xFF51AFD7ED558CCDull;
+    value ^= value >> 33;
+    value *= 0xC4CEB9FE1A85EC53ull;
+    return value ^ value >> 33;
+  }
+
+  size_t size_ = 0;
+  char16_t units_[kCapacity];
+};
+
+}  // namespace qorhost
