@@ -230,6 +230,7 @@ class ExpectedValues {
     std::u16string ascii;
     for (char16_t c = 1; c < 0x80; ++c) ascii += c;
     asciiFits_ = codePage_.Decode(codePage_.Encode(ascii)) == ascii;
+    singleByte_ = codePage_.MaxCharBytes() == 1;
   }
 
   // Reads the dataset's current record, the one written as `line`, and notes the characters
@@ -253,7 +254,7 @@ class ExpectedValues {
   }
 
   // The digest of what the line must read back as, RecordUnits' way.
-  uint64_t Digest() { return record_.Digest(); }
+  uint64_t Digest() const { return record_.Digest(); }
   // The text of a compared column (one whose importedValue is not -1).
   std::u16string_view Text(size_t column) const { return record_.TextAt(textAt_[column]); }
   double PreviousReading() const { return previousReading_; }
@@ -295,8 +296,12 @@ class ExpectedValues {
     if (!column.rightAligned && asciiFits_) {
       const std::u16string_view cut = text.substr(0, column.width);
       if (IsAscii(cut)) return cut;
-      if (bool changed; WrittenInSingleBytes(cut, changed)) {
-        if (changed) NoteLost(column, cut, written_, line, lost);
+      if (const std::optional<bool> kept = KeptInSingleBytes(cut)) {
+        if (*kept) return cut;
+        written_.resize(cut.size());
+        for (size_t k = 0; k < cut.size(); ++k)
+          written_[k] = cut[k] < 0x80 ? cut[k] : roundTrips_[cut[k]];
+        NoteLost(column, cut, written_, line, lost);
         return written_;
       }
     }
@@ -322,34 +327,34 @@ class ExpectedValues {
     }
   }
 
-  // In a single-byte code page, `text` as the file holds it, character by character, into
-  // written_, and whether that differs; false (and written_ undefined) for another code page or
-  // a surrogate, whose characters need not map one to one.
-  bool WrittenInSingleBytes(std::u16string_view text, bool& changed) {
-    changed = false;
-    if (codePage_.MaxCharBytes() != 1) return false;
-    if (roundTrips_.empty()) roundTrips_.assign(0x10000, 0);
-    written_.resize(text.size());
-    for (size_t k = 0; k < text.size(); ++k) {
-      const char16_t c = text[k];
-      if (c < 0x80) {
-        written_[k] = c;
-        continue;
-      }
-      if (c >= 0xD800 && c <= 0xDFFF) return false;
-      if (roundTrips_[c] == 0) {
-        // What the character becomes through the code page, looked up once.
-        encoded_.clear();
-        codePage_.Encode(std::u16string_view(&c, 1), encoded_);
-        std::u16string decoded;
-        codePage_.Decode(encoded_, decoded);
-        roundTrips_[c] = decoded.size() == 1 ? decoded[0] : 0xFFFF;
-      }
-      if (roundTrips_[c] == 0xFFFF) return false;
-      written_[k] = roundTrips_[c];
-      changed |= written_[k] != c;
+  // In a single-byte code page, whether the file holds each character of `text` as it is (else
+  // RoundTrip tells what it holds); nothing for another code page, and for a surrogate or a
+  // character that does not come back as one, since those need not map one to one.
+  std::optional<bool> KeptInSingleBytes(std::u16string_view text) {
+    if (!singleByte_) return std::nullopt;
+    bool kept = true;
+    for (const char16_t c : text) {
+      if (c < 0x80) continue;
+      const char16_t written = RoundTrip(c);
+      if (written == kNoRoundTrip) return std::nullopt;
+      kept &= written == c;
     }
-    return true;
+    return kept;
+  }
+
+  // What a character of 0x80 or more becomes through a single-byte code page, looked up once;
+  // kNoRoundTrip for a surrogate or a character that does not come back as one.
+  char16_t RoundTrip(char16_t c) {
+    if (c >= 0xD800 && c <= 0xDFFF) return kNoRoundTrip;
+    if (roundTrips_.empty()) roundTrips_.assign(0x10000, 0);
+    if (roundTrips_[c] == 0) {
+      encoded_.clear();
+      codePage_.Encode(std::u16string_view(&c, 1), encoded_);
+      std::u16string decoded;
+      codePage_.Decode(encoded_, decoded);
+      roundTrips_[c] = decoded.size() == 1 ? decoded[0] : kNoRoundTrip;
+    }
+    return roundTrips_[c];
   }
 
   // The previous reading as the line keeps it: its last six digits.
@@ -404,6 +409,8 @@ class ExpectedValues {
   const DirectTextField* directTexts_[std::size(kTextColumns)];
   const rtl::AnsiCodePage& codePage_;
   bool asciiFits_ = false;
+  bool singleByte_ = false;
+  static constexpr char16_t kNoRoundTrip = 0xFFFF;
   HostVariant value_;
   std::u16string text_, fitted_, written_;
   char16_t siteId_[12], hostSiteId_[14];

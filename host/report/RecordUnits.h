@@ -36,25 +36,28 @@ class RecordUnits {
   // The text that AddText put at `at`.
   std::u16string_view TextAt(size_t at) const { return {units_ + at, units_[at - 1]}; }
 
-  uint64_t Digest() {
-    // Four lanes take a word each in turn, so that the multiplications overlap; the run is
-    // filled up with zeros to whole blocks of four words, and its size tells it from a longer
-    // one ending in zeros.
-    constexpr size_t kBlockUnits = 4 * sizeof(uint64_t) / sizeof(char16_t);
-    const size_t blocks = (size_ + kBlockUnits - 1) / kBlockUnits;
-    std::memset(units_ + size_, 0, (blocks * kBlockUnits - size_) * sizeof(char16_t));
-    uint64_t lanes[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
-                         0x082EFA98EC4E6C89ull};
-    for (size_t block = 0; block < blocks; ++block) {
-      uint64_t words[4];
-      std::memcpy(words, units_ + block * kBlockUnits, sizeof words);
-      for (int k = 0; k < 4; ++k) {
-        const uint64_t mixed = (lanes[k] ^ words[k]) * kOdd;
-        lanes[k] = mixed << 31 | mixed >> 33;
-      }
+  uint64_t Digest() const {
+    // Four lanes take a word each in turn, so that the multiplications overlap; the last block
+    // is filled up with zeros, and the run's size tells it from a longer one ending in zeros.
+    uint64_t a = 0x243F6A8885A308D3ull, b = 0x13198A2E03707344ull, c = 0xA4093822299F31D0ull,
+             d = 0x082EFA98EC4E6C89ull;
+    const auto take = [&](const char* block) {
+      a = Step(a, Word(block));
+      b = Step(b, Word(block + 8));
+      c = Step(c, Word(block + 16));
+      d = Step(d, Word(block + 24));
+    };
+    constexpr size_t kBlock = 32;
+    const char* bytes = reinterpret_cast<const char*>(units_);
+    size_t left = size_ * sizeof(char16_t);
+    for (; left >= kBlock; bytes += kBlock, left -= kBlock) take(bytes);
+    if (left != 0) {
+      char last[kBlock] = {};
+      std::memcpy(last, bytes, left);
+      take(last);
     }
     uint64_t digest = Finish(size_ ^ kOdd);
-    for (const uint64_t lane : lanes) digest = Finish(digest ^ lane);
+    for (const uint64_t lane : {a, b, c, d}) digest = Finish(digest ^ lane);
     return digest;
   }
 
@@ -62,6 +65,15 @@ class RecordUnits {
   static constexpr size_t kNumberUnits = sizeof(double) / sizeof(char16_t);
   static constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
 
+  static uint64_t Word(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  static uint64_t Step(uint64_t lane, uint64_t word) {
+    const uint64_t mixed = (lane ^ word) * kOdd;
+    return mixed << 31 | mixed >> 33;
+  }
   static uint64_t Finish(uint64_t value) {
     value ^= value >> 33;
     value *= 0xFF51AFD7ED558CCDull;
