@@ -40,11 +40,22 @@ struct TextColumn {
   bool rightAligned;
   int importedValue;
 };
-const TextColumn kTextColumns[] = {{u"SITE", 1, 12, false, 0},      {u"SERIALNO", 13, 8, true, 1},
-                                   {u"STREET", 37, 16, false, 2},   {u"STREETNO1", 53, 4, true, -1},
-                                   {u"STREETNO2", 57, 5, true, -1}, {u"CSTNAME", 62, 27, false, 5},
-                                   {u"SITELCT", 89, 40, false, 6}};
+constexpr TextColumn kTextColumns[] = {
+    {u"SITE", 1, 12, false, 0},      {u"SERIALNO", 13, 8, true, 1},
+    {u"STREET", 37, 16, false, 2},   {u"STREETNO1", 53, 4, true, -1},
+    {u"STREETNO2", 57, 5, true, -1}, {u"CSTNAME", 62, 27, false, 5},
+    {u"SITELCT", 89, 40, false, 6}};
 constexpr int kImportedPreviousReading = 8;
+
+// The expected values of a record always fit a RecordUnits: each compared column's text (the
+// site id with two dashes more) after its length, and the previous reading.
+constexpr size_t ExpectedUnits() {
+  size_t units = 2 + sizeof(double) / sizeof(char16_t);
+  for (const TextColumn& column : kTextColumns)
+    if (column.importedValue >= 0) units += 1 + column.width;
+  return units;
+}
+static_assert(ExpectedUnits() <= RecordUnits::kCapacity);
 
 // The text as the billing line holds it in a column.
 std::u16string Fitted(const std::u16string& text, size_t width, bool rightAligned) {
@@ -242,6 +253,8 @@ class ExpectedValues {
       std::u16string_view text = TextOf(c, text_);
       if (column.start == 1 && text.size() >= 10 && text[4] == u'-' && text[9] == u'-')
         text = Undashed(text);
+      // A column that is not compared matters only for characters the code page lacks.
+      if (column.importedValue < 0 && asciiFits_ && IsAscii(text)) continue;
       const std::u16string_view written = Written(column, text, line, lost);
       if (column.importedValue < 0) continue;
       std::u16string_view expected = rtl::TrimView(written);

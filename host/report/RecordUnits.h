@@ -1,7 +1,8 @@
 // The values of a record that a check compares, put as one run of UTF-16 code units (each text
 // after its length, then numbers by their bits) and told by a 64-bit digest. Two records put the
 // same way have the same digest; a change confined to one eight-byte word of the run always
-// changes it, since every step of the digest is a bijection of its lane.
+// changes it, since every step of the digest is a bijection of its lane and the lanes are
+// joined by xor.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +57,7 @@ class RecordUnits {
       std::memcpy(last, bytes, left);
       take(last);
     }
-    uint64_t digest = Finish(size_ ^ kOdd);
-    for (const uint64_t lane : {a, b, c, d}) digest = Finish(digest ^ lane);
-    return digest;
+    return Finish(a ^ Rotated(b, 16) ^ Rotated(c, 32) ^ Rotated(d, 48) ^ size_ * kOdd);
   }
 
  private:
@@ -70,10 +69,8 @@ class RecordUnits {
     std::memcpy(&word, bytes, sizeof word);
     return word;
   }
-  static uint64_t Step(uint64_t lane, uint64_t word) {
-    const uint64_t mixed = (lane ^ word) * kOdd;
-    return mixed << 31 | mixed >> 33;
-  }
+  static uint64_t Rotated(uint64_t value, int bits) { return value << bits | value >> (64 - bits); }
+  static uint64_t Step(uint64_t lane, uint64_t word) { return Rotated((lane ^ word) * kOdd, 31); }
   static uint64_t Finish(uint64_t value) {
     value ^= value >> 33;
     value *= 0xFF51AFD7ED558CCDull;
