@@ -547,6 +547,9 @@ void RecordDigests::Take(TDataSet& dataSet, int32_t recNo) {
   if (&dataSet != dataSet_ || !expected_) {
     expected_ = std::make_unique<ExpectedValues>(dataSet);
     dataSet_ = &dataSet;
+    // Room for every record at once, rather than grown and copied along the walk.
+    if (const int32_t count = dataSet.GetRecordCount(); count > 0)
+      digests_.reserve(static_cast<size_t>(count));
   }
   // A walk started again takes its records anew.
   const size_t index = static_cast<size_t>(recNo) - 1;
