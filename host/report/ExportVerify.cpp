@@ -1,5 +1,6 @@
 #include "ExportVerify.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "contract/HostParamList.h"
 #include "contract/HostText.h"
 #include "contract/HostVariant.h"
+#include "report/RecordUnits.h"
 #include "store/DirectTextField.h"
 
 namespace qorhost {
@@ -38,11 +40,22 @@ struct TextColumn {
   bool rightAligned;
   int importedValue;
 };
-const TextColumn kTextColumns[] = {{u"SITE", 1, 12, false, 0},      {u"SERIALNO", 13, 8, true, 1},
-                                   {u"STREET", 37, 16, false, 2},   {u"STREETNO1", 53, 4, true, -1},
-                                   {u"STREETNO2", 57, 5, true, -1}, {u"CSTNAME", 62, 27, false, 5},
-                                   {u"SITELCT", 89, 40, false, 6}};
+constexpr TextColumn kTextColumns[] = {
+    {u"SITE", 1, 12, false, 0},      {u"SERIALNO", 13, 8, true, 1},
+    {u"STREET", 37, 16, false, 2},   {u"STREETNO1", 53, 4, true, -1},
+    {u"STREETNO2", 57, 5, true, -1}, {u"CSTNAME", 62, 27, false, 5},
+    {u"SITELCT", 89, 40, false, 6}};
 constexpr int kImportedPreviousReading = 8;
+
+// The expected values of a record always fit a RecordUnits: each compared column's text (the
+// site id with two dashes more) after its length, and the previous reading.
+constexpr size_t ExpectedUnits() {
+  size_t units = 2 + sizeof(double) / sizeof(char16_t);
+  for (const TextColumn& column : kTextColumns)
+    if (column.importedValue >= 0) units += 1 + column.width;
+  return units;
+}
+static_assert(ExpectedUnits() <= RecordUnits::kCapacity);
 
 // The text as the billing line holds it in a column.
 std::u16string Fitted(const std::u16string& text, size_t width, bool rightAligned) {
@@ -92,14 +105,7 @@ struct ComparedFields {
   }
 };
 
-// One field's value for the current record.
-rtl::Variant FieldValue(TField& field) {
-  HostVariant value;
-  field.GetValue(value.get());
-  return ToVariant(value.value());
-}
-
-std::string Quoted(const std::u16string& text) {
+std::string Quoted(std::u16string_view text) {
   return "'" + ToUtf8(text) + "'";
 }
 
@@ -113,37 +119,54 @@ size_t CharacterCount(std::string_view line, std::u16string& decoded) {
   return decoded.size();
 }
 
+// Whether `text` (a line without its line end) holds a CR or an LF.
+bool HoldsLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\n', text.size());
+}
+
 // Line structure: 223 characters (one byte each in an ANSI code page) and CR LF after each. The
 // file is read in blocks, a line that spans two being carried over.
 void CheckLines(const std::string& file, VerifyResult& result) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file);
+  const bool singleByte = rtl::AnsiCodePage::System().MaxCharBytes() == 1;
   std::u16string decoded;
   const auto line = [&result] { return "line " + std::to_string(result.lines); };
-  std::string bytes;
   constexpr size_t kBlock = size_t{1} << 20;
+  std::vector<char> buffer(kBlock);
+  size_t kept = 0;  // the start of a line that the last block did not end
   for (;;) {
-    const size_t kept = bytes.size();
-    bytes.resize(kept + kBlock);
-    in.read(bytes.data() + kept, static_cast<std::streamsize>(kBlock));
-    bytes.resize(kept + static_cast<size_t>(in.gcount()));
+    if (buffer.size() - kept < kBlock) buffer.resize(kept + kBlock);
+    in.read(buffer.data() + kept, static_cast<std::streamsize>(kBlock));
     if (in.bad()) throw std::runtime_error("cannot read " + file);
-    const bool last = !in;
+    const std::string_view bytes(buffer.data(), kept + static_cast<size_t>(in.gcount()));
     size_t at = 0;
-    for (size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    for (;;) {
+      if (singleByte && bytes.size() - at >= kLineLength + 2 &&
+          bytes.compare(at + kLineLength, 2, "\r\n") == 0 &&
+          !HoldsLineBreak(bytes.substr(at, kLineLength))) {
+        // The common line, told without looking for its end.
+        ++result.lines;
+        at += kLineLength + 2;
+        continue;
+      }
+      const size_t end = bytes.find("\r\n", at);
+      if (end == std::string_view::npos) break;
       ++result.lines;
-      const std::string_view text(bytes.data() + at, end - at);
-      if (text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos)
+      const std::string_view text = bytes.substr(at, end - at);
+      if (HoldsLineBreak(text))
         result.problems.push_back(line() + " holds a lone CR or LF");
       else if (const size_t length = CharacterCount(text, decoded); length != kLineLength)
         // Positions count characters: in a multi-byte code page a line has more bytes than that.
         result.problems.push_back(line() + " has " + std::to_string(length) + " characters, not " +
                                   std::to_string(kLineLength));
+      at = end + 2;
     }
-    bytes.erase(0, at);
-    if (last) break;
+    kept = bytes.size() - at;
+    std::memmove(buffer.data(), buffer.data() + at, kept);
+    if (!in) break;
   }
-  if (!bytes.empty()) {
+  if (kept != 0) {
     ++result.lines;
     result.problems.push_back(line() + " does not end with CR LF");
   }
@@ -204,40 +227,11 @@ class ImportReader {
   QorVariant values_[kImportValues];
 };
 
-// A 64-bit digest of a line's compared values, fed column by column in kTextColumns' order.
-class LineDigest {
- public:
-  void AddText(std::u16string_view text) {
-    Mix(text.size());
-    size_t k = 0;
-    for (; k + 4 <= text.size(); k += 4)
-      Mix(Unit(text, k) | Unit(text, k + 1) << 16 | Unit(text, k + 2) << 32 |
-          Unit(text, k + 3) << 48);
-    uint64_t tail = 0;
-    for (; k < text.size(); ++k) tail = tail << 16 | Unit(text, k);
-    Mix(tail);
-  }
-  void AddNumber(double number) {
-    uint64_t bits;
-    std::memcpy(&bits, &number, sizeof bits);
-    Mix(bits);
-  }
-  uint64_t Value() const { return hash_ ^ hash_ >> 29; }
-
- private:
-  static uint64_t Unit(std::u16string_view text, size_t k) { return text[k]; }
-  void Mix(uint64_t value) {
-    hash_ = (hash_ ^ value) * 0x9E3779B97F4A7C15ull;
-    hash_ ^= hash_ >> 32;
-  }
-  uint64_t hash_ = 0x243F6A8885A308D3ull;
-};
-
 }  // namespace
 
 // What a record's billing line must read back as through the import plug-in: the compared
 // texts, trimmed as the import trims them, and the previous reading. Buffers are reused from
-// record to record, so that the common record (plain ASCII text) is read without allocating.
+// record to record, so that the common record is read without allocating.
 class ExpectedValues {
  public:
   explicit ExpectedValues(TDataSet& dataSet)
@@ -247,119 +241,152 @@ class ExpectedValues {
     std::u16string ascii;
     for (char16_t c = 1; c < 0x80; ++c) ascii += c;
     asciiFits_ = codePage_.Decode(codePage_.Encode(ascii)) == ascii;
+    singleByte_ = codePage_.MaxCharBytes() == 1;
   }
 
   // Reads the dataset's current record, the one written as `line`, and notes the characters
-  // the code page could not hold. With a `digest` the expected values are fed to it instead of
-  // being kept for Text().
-  void Read(int64_t line, std::vector<LostCharacter>& lost, LineDigest* digest = nullptr) {
+  // the code page could not hold.
+  void Read(int64_t line, std::vector<LostCharacter>& lost) {
+    record_.Clear();
     for (size_t c = 0; c < std::size(kTextColumns); ++c) {
       const TextColumn& column = kTextColumns[c];
       std::u16string_view text = TextOf(c, text_);
-      if (column.start == 1 && text.size() >= 10 && text[4] == u'-' && text[9] == u'-') {
-        siteId_.assign(text.substr(0, 4)).append(text.substr(5, 4)).append(text.substr(10, 4));
-        text = siteId_;
-      }
-      if (!column.rightAligned && asciiFits_ && IsAscii(text.substr(0, column.width))) {
-        // The common case: the line holds the text as it is, cut to the column and padded.
-        if (column.importedValue >= 0) Keep(c, rtl::TrimView(text.substr(0, column.width)), digest);
-        continue;
-      }
-      if (!column.rightAligned && asciiFits_ &&
-          WrittenInSingleBytes(text.substr(0, column.width))) {
-        // The line holds the text cut to the column, each character as the code page keeps it.
-        for (size_t k = 0; k < written_.size(); ++k) {
-          if (written_[k] != text[k])
-            lost.push_back({line, column.start + static_cast<int>(k), ToUtf8(text.substr(k, 1)),
-                            ToUtf8(column.field)});
-        }
-        if (column.importedValue >= 0) Keep(c, rtl::TrimView(written_), digest);
-        continue;
-      }
-      Fit(text, column.width, column.rightAligned);
-      std::u16string_view written = fitted_;
-      if (!asciiFits_ || !IsAscii(fitted_)) {
-        encoded_.clear();
-        codePage_.Encode(fitted_, encoded_);
-        written_.clear();
-        codePage_.Decode(encoded_, written_);
-        written = written_;
-        // A character of two code units (a surrogate pair) may come back as one.
-        for (size_t k = 0; k < fitted_.size() && k < written.size(); ++k) {
-          if (written[k] != fitted_[k])
-            lost.push_back({line, column.start + static_cast<int>(k), ToUtf8(fitted_.substr(k, 1)),
-                            ToUtf8(column.field)});
-        }
-      }
+      if (column.start == 1 && text.size() >= 10 && text[4] == u'-' && text[9] == u'-')
+        text = Undashed(text);
+      // A column that is not compared matters only for characters the code page lacks.
+      if (column.importedValue < 0 && asciiFits_ && IsAscii(text)) continue;
+      const std::u16string_view written = Written(column, text, line, lost);
       if (column.importedValue < 0) continue;
-      Keep(c, rtl::TrimView(written), digest);
+      std::u16string_view expected = rtl::TrimView(written);
+      // The import gives the site id in the host's form, with its dashes.
+      if (column.start == 1 && expected.size() == column.width) expected = Dashed(expected);
+      textAt_[c] = record_.AddText(expected);
     }
-
-    const rtl::Variant previous = FieldValue(*fields_.previousReading);
-    const int64_t reading =
-        previous.IsNullOrEmpty() ? 0 : static_cast<int64_t>(std::trunc(previous.AsDouble()));
-    if (reading >= 0 && reading <= INT32_MAX) {
-      // The line keeps the last six digits.
-      previousReading_ = static_cast<double>(reading % 1000000);
-    } else {
-      const std::u16string digits =
-          Fitted(rtl::AsciiToString(std::to_string(static_cast<int32_t>(reading))), 6, true);
-      previousReading_ = rtl::StrToFloat(digits);
-    }
-    if (digest) digest->AddNumber(previousReading_);
+    previousReading_ = ReadPreviousReading();
+    record_.AddNumber(previousReading_);
   }
 
+  // The digest of what the line must read back as, RecordUnits' way.
+  uint64_t Digest() const { return record_.Digest(); }
   // The text of a compared column (one whose importedValue is not -1).
-  const std::u16string& Text(size_t column) const { return texts_[column]; }
+  std::u16string_view Text(size_t column) const { return record_.TextAt(textAt_[column]); }
   double PreviousReading() const { return previousReading_; }
 
  private:
   static bool IsAscii(std::u16string_view text) {
-    for (const char16_t c : text)
-      if (c >= 0x80) return false;
-    return true;
+    uint64_t bits = 0;
+    size_t k = 0;
+    for (uint64_t units; k + 4 <= text.size(); k += 4) {
+      std::memcpy(&units, text.data() + k, sizeof units);
+      bits |= units;
+    }
+    for (; k < text.size(); ++k) bits |= text[k];
+    return (bits & 0xFF80FF80FF80FF80ull) == 0;
   }
 
-  // In a single-byte code page, `text` as the file holds it, character by character, into
-  // written_; false (and written_ undefined) for another code page or a surrogate, whose
-  // characters need not map one to one.
-  bool WrittenInSingleBytes(std::u16string_view text) {
-    if (codePage_.MaxCharBytes() != 1) return false;
+  // A site id's text (dashes at 5 and 10) without its dashes, as the line holds it.
+  std::u16string_view Undashed(std::u16string_view text) {
+    const size_t last = std::min<size_t>(text.size() - 10, 4);
+    std::copy_n(text.data(), 4, siteId_);
+    std::copy_n(text.data() + 5, 4, siteId_ + 4);
+    std::copy_n(text.data() + 10, last, siteId_ + 8);
+    return {siteId_, 8 + last};
+  }
+  // The 12 characters of a site id in the host's form, with a dash after the 4th and 8th.
+  std::u16string_view Dashed(std::u16string_view id) {
+    std::copy_n(id.data(), 4, hostSiteId_);
+    hostSiteId_[4] = u'-';
+    std::copy_n(id.data() + 4, 4, hostSiteId_ + 5);
+    hostSiteId_[9] = u'-';
+    std::copy_n(id.data() + 8, 4, hostSiteId_ + 10);
+    return {hostSiteId_, std::size(hostSiteId_)};
+  }
+
+  // `text` as the line holds it in `column`, but for blanks on the right, which the import
+  // trims; notes each character the code page cannot hold.
+  std::u16string_view Written(const TextColumn& column, std::u16string_view text, int64_t line,
+                              std::vector<LostCharacter>& lost) {
+    if (!column.rightAligned && asciiFits_) {
+      const std::u16string_view cut = text.substr(0, column.width);
+      if (IsAscii(cut)) return cut;
+      if (const std::optional<bool> kept = KeptInSingleBytes(cut)) {
+        if (*kept) return cut;
+        written_.resize(cut.size());
+        for (size_t k = 0; k < cut.size(); ++k)
+          written_[k] = cut[k] < 0x80 ? cut[k] : roundTrips_[cut[k]];
+        NoteLost(column, cut, written_, line, lost);
+        return written_;
+      }
+    }
+    Fit(text, column.width, column.rightAligned);
+    if (asciiFits_ && IsAscii(fitted_)) return fitted_;
+    encoded_.clear();
+    codePage_.Encode(fitted_, encoded_);
+    written_.clear();
+    codePage_.Decode(encoded_, written_);
+    NoteLost(column, fitted_, written_, line, lost);
+    return written_;
+  }
+
+  // Notes the characters of `fitted` that the line holds otherwise. A character of two code
+  // units (a surrogate pair) may come back as one.
+  static void NoteLost(const TextColumn& column, std::u16string_view fitted,
+                       std::u16string_view written, int64_t line,
+                       std::vector<LostCharacter>& lost) {
+    for (size_t k = 0; k < fitted.size() && k < written.size(); ++k) {
+      if (written[k] != fitted[k])
+        lost.push_back({line, column.start + static_cast<int>(k), ToUtf8(fitted.substr(k, 1)),
+                        ToUtf8(column.field)});
+    }
+  }
+
+  // In a single-byte code page, whether the file holds each character of `text` as it is (else
+  // RoundTrip tells what it holds); nothing for another code page, and for a surrogate or a
+  // character that does not come back as one, since those need not map one to one.
+  std::optional<bool> KeptInSingleBytes(std::u16string_view text) {
+    if (!singleByte_) return std::nullopt;
+    bool kept = true;
+    for (const char16_t c : text) {
+      if (c < 0x80) continue;
+      const char16_t written = RoundTrip(c);
+      if (written == kNoRoundTrip) return std::nullopt;
+      kept &= written == c;
+    }
+    return kept;
+  }
+
+  // What a character of 0x80 or more becomes through a single-byte code page, looked up once;
+  // kNoRoundTrip for a surrogate or a character that does not come back as one.
+  char16_t RoundTrip(char16_t c) {
+    if (c >= 0xD800 && c <= 0xDFFF) return kNoRoundTrip;
     if (roundTrips_.empty()) roundTrips_.assign(0x10000, 0);
-    written_.resize(text.size());
-    for (size_t k = 0; k < text.size(); ++k) {
-      const char16_t c = text[k];
-      if (c < 0x80) {
-        written_[k] = c;
-        continue;
-      }
-      if (c >= 0xD800 && c <= 0xDFFF) return false;
-      if (roundTrips_[c] == 0) {
-        // What the character becomes through the code page, looked up once.
-        encoded_.clear();
-        codePage_.Encode(std::u16string_view(&c, 1), encoded_);
-        std::u16string decoded;
-        codePage_.Decode(encoded_, decoded);
-        roundTrips_[c] = decoded.size() == 1 ? decoded[0] : 0xFFFF;
-      }
-      if (roundTrips_[c] == 0xFFFF) return false;
-      written_[k] = roundTrips_[c];
+    if (roundTrips_[c] == 0) {
+      encoded_.clear();
+      codePage_.Encode(std::u16string_view(&c, 1), encoded_);
+      std::u16string decoded;
+      codePage_.Decode(encoded_, decoded);
+      roundTrips_[c] = decoded.size() == 1 ? decoded[0] : kNoRoundTrip;
     }
-    return true;
+    return roundTrips_[c];
   }
 
-  // Keeps the text that column c's value must read back as (the site id with its dashes), or
-  // feeds it to `digest`.
-  void Keep(size_t c, std::u16string_view expected, LineDigest* digest) {
-    if (kTextColumns[c].start == 1 && expected.size() >= 12) {
-      hostSiteId_.assign(expected.substr(0, 4)).append(1, u'-').append(expected.substr(4, 4));
-      hostSiteId_.append(1, u'-').append(expected.substr(8, 4));
-      expected = hostSiteId_;
+  // The previous reading as the line keeps it: its last six digits.
+  double ReadPreviousReading() {
+    QorVariantClear(value_.get());
+    fields_.previousReading->GetValue(value_.get());
+    const QorVariant& value = value_.value();
+    int64_t reading = 0;
+    if (value.vt == qvtInteger) {
+      reading = value.intVal;
+    } else if (value.vt == qvtDouble) {
+      reading = static_cast<int64_t>(std::trunc(value.dblVal));
+    } else if (const rtl::Variant previous = ToVariant(value); !previous.IsNullOrEmpty()) {
+      reading = static_cast<int64_t>(std::trunc(previous.AsDouble()));
     }
-    if (digest)
-      digest->AddText(expected);
-    else
-      texts_[c].assign(expected);
+    if (reading >= 0 && reading <= INT32_MAX) return static_cast<double>(reading % 1000000);
+    const std::u16string digits =
+        Fitted(rtl::AsciiToString(std::to_string(static_cast<int32_t>(reading))), 6, true);
+    return rtl::StrToFloat(digits);
   }
 
   // The text of column c's field as rtl::VarToStr gives it; a string is read where the variant
@@ -395,11 +422,15 @@ class ExpectedValues {
   const DirectTextField* directTexts_[std::size(kTextColumns)];
   const rtl::AnsiCodePage& codePage_;
   bool asciiFits_ = false;
+  bool singleByte_ = false;
+  static constexpr char16_t kNoRoundTrip = 0xFFFF;
   HostVariant value_;
-  std::u16string text_, siteId_, hostSiteId_, fitted_, written_;
+  std::u16string text_, fitted_, written_;
+  char16_t siteId_[12], hostSiteId_[14];
   std::string encoded_;
   std::vector<char16_t> roundTrips_;  // by character: what it becomes through the code page
-  std::u16string texts_[std::size(kTextColumns)];
+  RecordUnits record_;
+  size_t textAt_[std::size(kTextColumns)] = {};
   double previousReading_ = 0;
 };
 
@@ -412,17 +443,21 @@ std::u16string_view ImportedText(const QorVariant& imported, std::u16string& sto
   return storage;
 }
 
-// The digest of what the import read from a line, as DigestOf gives it for the values it should
-// have read; nothing when the previous reading is not a number, which never matches.
-std::optional<uint64_t> DigestOf(const ImportReader& reader, std::u16string& storage) {
+// The digest of what the import read from a line, as ExpectedValues gives it for the values it
+// should have read; nothing when the previous reading is not a number, which never matches.
+std::optional<uint64_t> DigestOf(const ImportReader& reader, RecordUnits& units,
+                                 std::u16string& storage) {
   const QorVariant& previous = reader.Value(kImportedPreviousReading);
   if (previous.vt != qvtDouble) return std::nullopt;
-  LineDigest digest;
-  for (const TextColumn& column : kTextColumns)
-    if (column.importedValue >= 0)
-      digest.AddText(ImportedText(reader.Value(column.importedValue), storage));
-  digest.AddNumber(previous.dblVal);
-  return digest.Value();
+  units.Clear();
+  for (const TextColumn& column : kTextColumns) {
+    if (column.importedValue >= 0 &&
+        units.AddText(ImportedText(reader.Value(column.importedValue), storage)) ==
+            std::u16string_view::npos)
+      return std::nullopt;
+  }
+  if (!units.AddNumber(previous.dblVal)) return std::nullopt;
+  return units.Digest();
 }
 
 // Compares the dataset's current record with what the import read from its line.
@@ -437,13 +472,12 @@ class RecordComparer {
     for (size_t c = 0; c < std::size(kTextColumns); ++c) {
       const TextColumn& column = kTextColumns[c];
       if (column.importedValue < 0) continue;
-      const std::u16string& expected = expected_.Text(c);
+      const std::u16string_view expected = expected_.Text(c);
       const std::u16string_view imported =
           ImportedText(reader_.Value(column.importedValue), importedText_);
       if (imported != expected)
         result.problems.push_back(where() + ToUtf8(column.field) + " reads back as " +
-                                  Quoted(std::u16string(imported)) + ", the readings give " +
-                                  Quoted(expected));
+                                  Quoted(imported) + ", the readings give " + Quoted(expected));
     }
     const double expected = expected_.PreviousReading();
     const QorVariant& imported = reader_.Value(kImportedPreviousReading);
@@ -493,12 +527,13 @@ void CompareWithReadings(const std::string& file, TDataSet& dataSet, const Plugi
 bool MatchesDigests(const std::string& file, const std::vector<uint64_t>& digests,
                     const PluginLibrary& library, const VerifyProgress& progress, int64_t lines) {
   ImportReader reader(library, file);
+  RecordUnits units;
   std::u16string storage;
   std::string error;
   for (size_t line = 0;; ++line) {
     if (progress) progress(static_cast<int64_t>(line), lines);
     if (!reader.Next(error)) return error.empty() && line == digests.size();
-    if (line >= digests.size() || DigestOf(reader, storage) != digests[line]) return false;
+    if (line >= digests.size() || DigestOf(reader, units, storage) != digests[line]) return false;
   }
 }
 
@@ -512,6 +547,9 @@ void RecordDigests::Take(TDataSet& dataSet, int32_t recNo) {
   if (&dataSet != dataSet_ || !expected_) {
     expected_ = std::make_unique<ExpectedValues>(dataSet);
     dataSet_ = &dataSet;
+    // Room for every record at once, rather than grown and copied along the walk.
+    if (const int32_t count = dataSet.GetRecordCount(); count > 0)
+      digests_.reserve(static_cast<size_t>(count));
   }
   // A walk started again takes its records anew.
   const size_t index = static_cast<size_t>(recNo) - 1;
@@ -519,10 +557,9 @@ void RecordDigests::Take(TDataSet& dataSet, int32_t recNo) {
     digests_.resize(index);
     while (!lost_.empty() && lost_.back().line >= recNo) lost_.pop_back();
   }
-  LineDigest digest;
-  expected_->Read(recNo, lost_, &digest);
+  expected_->Read(recNo, lost_);
   digests_.resize(index);
-  digests_.push_back(digest.Value());
+  digests_.push_back(expected_->Digest());
 }
 
 VerifyResult VerifyBillingFile(const std::string& file, int64_t expectedLines, TDataSet& dataSet,

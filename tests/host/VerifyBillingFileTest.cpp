@@ -121,6 +121,12 @@ TEST_F(VerifyBillingFileTest, ChangedFileFailsNamingTheLine) {
       {"street", at(37, 'X'), "line 2: STREET reads back as 'Xange Gasse'"},
       {"name", at(63, 'X'), "line 2: CSTNAME reads back as"},
       {"location", at(89, 'X'), "line 2: SITELCT reads back as 'Xarage'"},
+      {"the name's last letter moved to the location, the two read together unchanged",
+       [&](std::string& bytes) {
+         bytes.replace(second + 75, 1, " ");
+         bytes.replace(second + 88, 7, "iGarage");
+       },
+       "line 2: CSTNAME reads back as '?ukasz Kowalsk'"},
       {"previous reading", [&](std::string& bytes) { bytes[second + previous + 5] = '3'; },
        "line 2: the previous reading reads back as"},
       {"a character dropped", [&](std::string& bytes) { bytes.erase(second + 100, 1); },
