@@ -177,9 +177,11 @@ void TPluginImport1HarbelText::ReadLine(int64_t index, QorVariant* values) {
   TImportTxtUtils::SplitLineViews(line_, widths.data(), kColumnsRead, fields);
   NormalizeSiteIdInto(fields[0], siteId_);
   const rtl::StringView serialNumber = fields[1];
-  message_.assign(importingText_).append(u": ").append(siteId_);
-  message_.append(u" ").append(serialNumber);
-  DoMessage(message_);
+  if (onMessage_.code) {
+    message_.assign(importingText_).append(u": ").append(siteId_);
+    message_.append(u" ").append(serialNumber);
+    DoMessage(message_);
+  }
 
   StoreHostString(values[0], siteId_);
   StoreHostString(values[1], serialNumber);
