@@ -18,6 +18,19 @@ constexpr int kCellPadding = 12;
 
 // Characters of a chunk of the grid's texts; a longer text gets a chunk of its own.
 constexpr size_t kTextChunk = 1 << 16;
+constexpr size_t kLatin1Chunk = 1 << 17;  // the same for the texts kept a byte a character
+
+bool FitsLatin1(StringView text) {
+  char16_t all = 0;
+  for (const char16_t c : text) all |= c;
+  return all < 0x100;
+}
+
+String Widened(std::string_view latin1) {
+  String text(latin1.size(), u'\0');
+  for (size_t i = 0; i < latin1.size(); ++i) text[i] = static_cast<unsigned char>(latin1[i]);
+  return text;
+}
 
 }  // namespace
 
@@ -95,6 +108,7 @@ void TGridTableView::DropRecords() {
   recordCount_ = 0;
   cells_.clear();
   texts_.clear();
+  latin1Texts_.clear();
 }
 
 void TGridTableView::SetRecordCount(int count) {
@@ -103,6 +117,7 @@ void TGridTableView::SetRecordCount(int count) {
   if (recordCount_ == 0) {
     cells_.clear();
     texts_.clear();
+    latin1Texts_.clear();
   }
   DataChanged();
 }
@@ -125,14 +140,31 @@ const TGridTableView::Cell& TGridTableView::At(int record, const TGridColumn& co
   return cells_[static_cast<size_t>(record) * columns_.size() + static_cast<size_t>(index)];
 }
 
+char* TGridTableView::ByteChunks::Room(size_t size) {
+  if (chunks_.empty() || capacity_ - used_ < size) {
+    capacity_ = std::max(kLatin1Chunk, size);
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+    used_ = 0;
+  }
+  return chunks_.back().get() + used_;
+}
+
 TGridTableView::Cell TGridTableView::StoreText(const String& text) {
+  Cell cell;
+  cell.length = static_cast<uint32_t>(text.size());
+  if (FitsLatin1(text)) {
+    char* bytes = latin1Texts_.Room(text.size());
+    for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(text[i]);
+    cell.kind = Cell::Kind::Latin1;
+    cell.text = {latin1Texts_.LastChunk(), latin1Texts_.Used()};
+    latin1Texts_.Commit(text.size());
+    return cell;
+  }
   if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < text.size()) {
     texts_.emplace_back().reserve(std::max(kTextChunk, text.size()));
   }
   String& chunk = texts_.back();
-  Cell cell;
   cell.kind = Cell::Kind::String;
-  cell.length = static_cast<uint32_t>(text.size());
   cell.text = {static_cast<uint32_t>(texts_.size() - 1), static_cast<uint32_t>(chunk.size())};
   chunk += text;
   return cell;
@@ -140,6 +172,10 @@ TGridTableView::Cell TGridTableView::StoreText(const String& text) {
 
 StringView TGridTableView::TextOf(const Cell& cell) const {
   return StringView(texts_[cell.text.chunk]).substr(cell.text.start, cell.length);
+}
+
+std::string_view TGridTableView::Latin1Of(const Cell& cell) const {
+  return std::string_view(latin1Texts_.Chunk(cell.text.chunk) + cell.text.start, cell.length);
 }
 
 void TGridTableView::SetValue(int record, const TGridColumn& column, const String& text) {
@@ -169,6 +205,8 @@ Variant TGridTableView::Value(int record, const TGridColumn& column) const {
   switch (cell.kind) {
     case Cell::Kind::String:
       return Variant::FromString(String(TextOf(cell)));
+    case Cell::Kind::Latin1:
+      return Variant::FromString(Widened(Latin1Of(cell)));
     case Cell::Kind::Float:
       return Variant::FromDouble(cell.number);
     case Cell::Kind::Integer:
@@ -196,6 +234,9 @@ StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column
   switch (cell.kind) {
     case Cell::Kind::String:
       return TextOf(cell);
+    case Cell::Kind::Latin1:
+      scratch = Widened(Latin1Of(cell));
+      return scratch;
     case Cell::Kind::Float:
       scratch = FloatToStr(cell.number);
       return scratch;
@@ -206,6 +247,13 @@ StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column
       break;
   }
   return {};
+}
+
+TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const TGridColumn& column,
+                                                            String& scratch) const {
+  const Cell& cell = At(record, column);
+  if (cell.kind == Cell::Kind::Latin1) return {true, Latin1Of(cell), {}};
+  return {false, {}, DisplayTextView(record, column, scratch)};
 }
 
 void TGridTableView::EndUpdate() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Variant.h"
@@ -67,6 +68,15 @@ class TGridTableView : public TComponent {
   // DisplayText without a copy of a stored text: a number's text is made in `scratch`. The view
   // lasts until the grid or `scratch` changes.
   StringView DisplayTextView(int record, const TGridColumn& column, String& scratch) const;
+  // DisplayText as the grid keeps it: a text whose characters all fit in one byte comes as
+  // Latin-1 bytes, which spares a reader that writes bytes the widening. A number's text is
+  // made in `scratch`; the views last until the grid or `scratch` changes.
+  struct TextAsKept {
+    bool latin1;
+    std::string_view bytes;  // when latin1
+    StringView wide;         // otherwise
+  };
+  TextAsKept DisplayTextAsKept(int record, const TGridColumn& column, String& scratch) const;
 
   // Changes between BeginUpdate and the matching EndUpdate reach the backend as one change.
   void BeginUpdate() { ++updateCount_; }
@@ -88,8 +98,9 @@ class TGridTableView : public TComponent {
   // A stored value: a number in place, a text as its place in texts_. Grids hold up to millions
   // of records, so a value takes 16 bytes and no allocation of its own.
   struct Cell {
-    enum class Kind : uint8_t { Null, String, Float, Integer } kind = Kind::Null;
-    uint32_t length = 0;  // of a String
+    // A Latin1 text is kept a byte a character, a String text in UTF-16.
+    enum class Kind : uint8_t { Null, String, Latin1, Float, Integer } kind = Kind::Null;
+    uint32_t length = 0;  // of a text
     union {
       double number;
       int32_t integer;
@@ -108,13 +119,13 @@ class TGridTableView : public TComponent {
     const Cell& operator[](size_t index) const {
       return blocks_[index >> kBlockBits][index & kBlockMask];
     }
-    // New cells are Null.
+    // New cells are Null. Cells never used since their block came are Null already.
     void resize(size_t count) {
-      const size_t reserved = blocks_.size() << kBlockBits;
-      for (size_t i = size_; i < std::min(count, reserved); ++i) (*this)[i] = Cell();
+      for (size_t i = size_; i < std::min(count, used_); ++i) (*this)[i] = Cell();
       while (blocks_.size() << kBlockBits < count)
         blocks_.push_back(std::make_unique<Cell[]>(size_t{1} << kBlockBits));
       size_ = count;
+      used_ = std::max(used_, count);
     }
     void push_back(const Cell& cell) {
       resize(size_ + 1);
@@ -122,7 +133,7 @@ class TGridTableView : public TComponent {
     }
     void clear() {
       blocks_.clear();
-      size_ = 0;
+      size_ = used_ = 0;
     }
 
    private:
@@ -130,10 +141,30 @@ class TGridTableView : public TComponent {
     static constexpr size_t kBlockMask = (size_t{1} << kBlockBits) - 1;
     std::vector<std::unique_ptr<Cell[]>> blocks_;
     size_t size_ = 0;
+    size_t used_ = 0;  // the cells in use at some time
+  };
+  // Bytes one after the other in chunks that never move once reserved.
+  class ByteChunks {
+   public:
+    // Room for `size` bytes, in the last chunk or a new one; Commit keeps them.
+    char* Room(size_t size);
+    void Commit(size_t size) { used_ += size; }
+    uint32_t LastChunk() const { return static_cast<uint32_t>(chunks_.size() - 1); }
+    uint32_t Used() const { return static_cast<uint32_t>(used_); }
+    const char* Chunk(uint32_t chunk) const { return chunks_[chunk].get(); }
+    void clear() {
+      chunks_.clear();
+      used_ = capacity_ = 0;
+    }
+
+   private:
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t used_ = 0, capacity_ = 0;  // of the last chunk
   };
   Cell& At(int record, const TGridColumn& column);
   const Cell& At(int record, const TGridColumn& column) const;
   StringView TextOf(const Cell& cell) const;
+  std::string_view Latin1Of(const Cell& cell) const;
   Cell StoreText(const String& text);
   // Rebuilds the cells for another set of columns: `removed` is left out (-1: none), and
   // `added` new columns come at the end.
@@ -148,6 +179,7 @@ class TGridTableView : public TComponent {
   // Texts one after the other in chunks, which never move once reserved: no copying as a grid
   // grows. Replaced texts stay until the records are cleared.
   std::vector<String> texts_;
+  ByteChunks latin1Texts_;
   int updateCount_ = 0;
   bool changedInUpdate_ = false;
   int bestFitMaxRecordCount_ = 0;  // 0: all records

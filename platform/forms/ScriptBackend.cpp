@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Application.h"
@@ -92,6 +93,23 @@ class Utf8LineFile {
     }
     used_ = target - bytes_.data();
   }
+  // The same for a text of Latin-1 bytes.
+  void AppendEscaped(std::string_view latin1) {
+    char* target = Room(latin1.size() * 2);
+    for (const char byte : latin1) {
+      const auto c = static_cast<unsigned char>(byte);
+      if (c >= 0x80) {
+        *target++ = static_cast<char>(0xC0 | c >> 6);
+        *target++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c == '\\' || c == '\t' || c == '\r' || c == '\n') {
+        *target++ = '\\';
+        *target++ = c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : '\\';
+      } else {
+        *target++ = byte;
+      }
+    }
+    used_ = target - bytes_.data();
+  }
   void Append(char c) {
     *Room(1) = c;
     ++used_;
@@ -139,7 +157,11 @@ void SaveGrid(const TGridTableView& view, const String& fileName) {
   for (int record = 0; record < view.RecordCount(); ++record) {
     for (const TGridColumn* column : view.Columns()) {
       if (column != view.Columns().front()) file.Append('\t');
-      file.AppendEscaped(view.DisplayTextView(record, *column, number));
+      const TGridTableView::TextAsKept text = view.DisplayTextAsKept(record, *column, number);
+      if (text.latin1)
+        file.AppendEscaped(text.bytes);
+      else
+        file.AppendEscaped(text.wide);
     }
     file.EndLine();
   }
