@@ -18,6 +18,7 @@
 
 #include "Commands.h"
 #include "Environment.h"
+#include "FreedMemory.h"
 #include "ScriptFiles.h"
 #include "String.h"
 #include "SysUtils.h"
@@ -258,6 +259,8 @@ int RunPreview(const Options& options) {
   if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
   if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
 
+  // The editor's grid, freed when the editor closes, makes room for reading the saved grid.
+  KeepFreedMemoryForReuse();
   const bool fileExisted = RunEditor(options);
   const SavedGrid grid = ReadSavedGrid(gridFile);
   std::vector<std::string> errors;
