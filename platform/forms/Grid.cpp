@@ -18,19 +18,10 @@ constexpr int kCellPadding = 12;
 
 // Characters of a chunk of the grid's texts; a longer text gets a chunk of its own.
 constexpr size_t kTextChunk = 1 << 16;
-constexpr size_t kLatin1Chunk = 1 << 17;  // the same for the texts kept a byte a character
+constexpr size_t kUtf8Chunk = 1 << 17;  // bytes of a chunk of the texts kept as UTF-8
 
-bool FitsLatin1(StringView text) {
-  char16_t all = 0;
-  for (const char16_t c : text) all |= c;
-  return all < 0x100;
-}
-
-String Widened(std::string_view latin1) {
-  String text(latin1.size(), u'\0');
-  for (size_t i = 0; i < latin1.size(); ++i) text[i] = static_cast<unsigned char>(latin1[i]);
-  return text;
-}
+// The ASCII characters that a saved grid writes as escapes.
+constexpr bool IsEscaped(char16_t c) { return c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
@@ -108,7 +99,7 @@ void TGridTableView::DropRecords() {
   recordCount_ = 0;
   cells_.clear();
   texts_.clear();
-  latin1Texts_.clear();
+  utf8Texts_.clear();
 }
 
 void TGridTableView::SetRecordCount(int count) {
@@ -117,7 +108,7 @@ void TGridTableView::SetRecordCount(int count) {
   if (recordCount_ == 0) {
     cells_.clear();
     texts_.clear();
-    latin1Texts_.clear();
+    utf8Texts_.clear();
   }
   DataChanged();
 }
@@ -142,7 +133,7 @@ const TGridTableView::Cell& TGridTableView::At(int record, const TGridColumn& co
 
 char* TGridTableView::ByteChunks::Room(size_t size) {
   if (chunks_.empty() || capacity_ - used_ < size) {
-    capacity_ = std::max(kLatin1Chunk, size);
+    capacity_ = std::max(kUtf8Chunk, size);
     chunks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
     used_ = 0;
   }
@@ -151,15 +142,36 @@ char* TGridTableView::ByteChunks::Room(size_t size) {
 
 TGridTableView::Cell TGridTableView::StoreText(const String& text) {
   Cell cell;
-  cell.length = static_cast<uint32_t>(text.size());
-  if (FitsLatin1(text)) {
-    char* bytes = latin1Texts_.Room(text.size());
-    for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(text[i]);
-    cell.kind = Cell::Kind::Latin1;
-    cell.text = {latin1Texts_.LastChunk(), latin1Texts_.Used()};
-    latin1Texts_.Commit(text.size());
+  // Encoded where it will stay; a surrogate leaves it unused.
+  char* const start = utf8Texts_.Room(text.size() * 3);
+  char* out = start;
+  bool escapes = false;
+  bool surrogate = false;
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+      escapes |= IsEscaped(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | c >> 6);
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c >= 0xE000) {
+      *out++ = static_cast<char>(0xE0 | c >> 12);
+      *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      surrogate = true;
+      break;
+    }
+  }
+  if (!surrogate) {
+    cell.kind = Cell::Kind::Utf8;
+    cell.plain = !escapes;
+    cell.length = static_cast<uint32_t>(out - start);
+    cell.text = {utf8Texts_.LastChunk(), utf8Texts_.Used()};
+    utf8Texts_.Commit(cell.length);
     return cell;
   }
+  cell.length = static_cast<uint32_t>(text.size());
   if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < text.size()) {
     texts_.emplace_back().reserve(std::max(kTextChunk, text.size()));
   }
@@ -174,8 +186,8 @@ StringView TGridTableView::TextOf(const Cell& cell) const {
   return StringView(texts_[cell.text.chunk]).substr(cell.text.start, cell.length);
 }
 
-std::string_view TGridTableView::Latin1Of(const Cell& cell) const {
-  return std::string_view(latin1Texts_.Chunk(cell.text.chunk) + cell.text.start, cell.length);
+std::string_view TGridTableView::Utf8Of(const Cell& cell) const {
+  return std::string_view(utf8Texts_.Chunk(cell.text.chunk) + cell.text.start, cell.length);
 }
 
 void TGridTableView::SetValue(int record, const TGridColumn& column, const String& text) {
@@ -205,8 +217,8 @@ Variant TGridTableView::Value(int record, const TGridColumn& column) const {
   switch (cell.kind) {
     case Cell::Kind::String:
       return Variant::FromString(String(TextOf(cell)));
-    case Cell::Kind::Latin1:
-      return Variant::FromString(Widened(Latin1Of(cell)));
+    case Cell::Kind::Utf8:
+      return Variant::FromString(Utf8ToString(Utf8Of(cell)));
     case Cell::Kind::Float:
       return Variant::FromDouble(cell.number);
     case Cell::Kind::Integer:
@@ -234,8 +246,8 @@ StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column
   switch (cell.kind) {
     case Cell::Kind::String:
       return TextOf(cell);
-    case Cell::Kind::Latin1:
-      scratch = Widened(Latin1Of(cell));
+    case Cell::Kind::Utf8:
+      scratch = Utf8ToString(Utf8Of(cell));
       return scratch;
     case Cell::Kind::Float:
       scratch = FloatToStr(cell.number);
@@ -252,8 +264,8 @@ StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column
 TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const TGridColumn& column,
                                                             String& scratch) const {
   const Cell& cell = At(record, column);
-  if (cell.kind == Cell::Kind::Latin1) return {true, Latin1Of(cell), {}};
-  return {false, {}, DisplayTextView(record, column, scratch)};
+  if (cell.kind == Cell::Kind::Utf8) return {true, cell.plain, Utf8Of(cell), {}};
+  return {false, false, {}, DisplayTextView(record, column, scratch)};
 }
 
 void TGridTableView::EndUpdate() {

@@ -68,12 +68,13 @@ class TGridTableView : public TComponent {
   // DisplayText without a copy of a stored text: a number's text is made in `scratch`. The view
   // lasts until the grid or `scratch` changes.
   StringView DisplayTextView(int record, const TGridColumn& column, String& scratch) const;
-  // DisplayText as the grid keeps it: a text whose characters all fit in one byte comes as
-  // Latin-1 bytes, which spares a reader that writes bytes the widening. A number's text is
-  // made in `scratch`; the views last until the grid or `scratch` changes.
+  // DisplayText as the grid keeps it: most texts as UTF-8, which spares a reader that writes
+  // UTF-8 the encoding, others (and a number's text, made in `scratch`) in UTF-16. The views
+  // last until the grid or `scratch` changes.
   struct TextAsKept {
-    bool latin1;
-    std::string_view bytes;  // when latin1
+    bool utf8;               // the text is in `bytes`, otherwise in `wide`
+    bool plain;              // of a UTF-8 text: it holds no backslash, tab, CR or LF
+    std::string_view bytes;  // when utf8
     StringView wide;         // otherwise
   };
   TextAsKept DisplayTextAsKept(int record, const TGridColumn& column, String& scratch) const;
@@ -98,9 +99,11 @@ class TGridTableView : public TComponent {
   // A stored value: a number in place, a text as its place in texts_. Grids hold up to millions
   // of records, so a value takes 16 bytes and no allocation of its own.
   struct Cell {
-    // A Latin1 text is kept a byte a character, a String text in UTF-16.
-    enum class Kind : uint8_t { Null, String, Latin1, Float, Integer } kind = Kind::Null;
-    uint32_t length = 0;  // of a text
+    // A text is kept as Utf8, or as a String in UTF-16 when it holds a surrogate (which UTF-8
+    // keeps only in pairs).
+    enum class Kind : uint8_t { Null, String, Utf8, Float, Integer } kind = Kind::Null;
+    bool plain = false;   // of a Utf8 text: no backslash, tab, CR or LF in it
+    uint32_t length = 0;  // of a text, in code units or bytes
     union {
       double number;
       int32_t integer;
@@ -164,7 +167,7 @@ class TGridTableView : public TComponent {
   Cell& At(int record, const TGridColumn& column);
   const Cell& At(int record, const TGridColumn& column) const;
   StringView TextOf(const Cell& cell) const;
-  std::string_view Latin1Of(const Cell& cell) const;
+  std::string_view Utf8Of(const Cell& cell) const;
   Cell StoreText(const String& text);
   // Rebuilds the cells for another set of columns: `removed` is left out (-1: none), and
   // `added` new columns come at the end.
@@ -179,7 +182,7 @@ class TGridTableView : public TComponent {
   // Texts one after the other in chunks, which never move once reserved: no copying as a grid
   // grows. Replaced texts stay until the records are cleared.
   std::vector<String> texts_;
-  ByteChunks latin1Texts_;
+  ByteChunks utf8Texts_;
   int updateCount_ = 0;
   bool changedInUpdate_ = false;
   int bestFitMaxRecordCount_ = 0;  // 0: all records

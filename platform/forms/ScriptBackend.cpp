@@ -1,6 +1,7 @@
 #include "forms/ScriptBackend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,22 +94,23 @@ class Utf8LineFile {
     }
     used_ = target - bytes_.data();
   }
-  // The same for a text of Latin-1 bytes.
-  void AppendEscaped(std::string_view latin1) {
-    char* target = Room(latin1.size() * 2);
-    for (const char byte : latin1) {
-      const auto c = static_cast<unsigned char>(byte);
-      if (c >= 0x80) {
-        *target++ = static_cast<char>(0xC0 | c >> 6);
-        *target++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c == '\\' || c == '\t' || c == '\r' || c == '\n') {
+  // The same for a text in UTF-8.
+  void AppendEscaped(std::string_view utf8) {
+    char* target = Room(utf8.size() * 2);
+    for (const char c : utf8) {
+      if (c == '\\' || c == '\t' || c == '\r' || c == '\n') {
         *target++ = '\\';
         *target++ = c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : '\\';
       } else {
-        *target++ = byte;
+        *target++ = c;
       }
     }
     used_ = target - bytes_.data();
+  }
+  // Adds bytes to the line as they are.
+  void AppendBytes(std::string_view bytes) {
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
   }
   void Append(char c) {
     *Room(1) = c;
@@ -158,7 +160,9 @@ void SaveGrid(const TGridTableView& view, const String& fileName) {
     for (const TGridColumn* column : view.Columns()) {
       if (column != view.Columns().front()) file.Append('\t');
       const TGridTableView::TextAsKept text = view.DisplayTextAsKept(record, *column, number);
-      if (text.latin1)
+      if (text.utf8 && text.plain)
+        file.AppendBytes(text.bytes);
+      else if (text.utf8)
         file.AppendEscaped(text.bytes);
       else
         file.AppendEscaped(text.wide);
