@@ -1,7 +1,7 @@
 #include "ScriptFiles.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -70,77 +70,96 @@ std::vector<std::string> Fields(std::string_view line) {
   }
 }
 
+// The bytes a scan of a cell's text stops at are those beyond printable ASCII (tab and LF among
+// them) and the backslash. Of eight bytes in memory order, the lowest set bit is the top bit of the
+// first special one (bits above it may be set wrongly); 0 when none is.
+uint64_t SpecialBytes(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kTops = 0x8080808080808080;
+  const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kTops; };
+  const uint64_t control = (bytes - 0x20 * kOnes) & ~bytes & kTops;
+  return control | (bytes & kTops) | zeroBytes(bytes ^ (0x7F * kOnes)) |
+         zeroBytes(bytes ^ ('\\' * kOnes));
+}
+
 }  // namespace
 
 SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
+  static_assert(std::endian::native == std::endian::little, "eight bytes are scanned at a time");
   SavedGrid grid;
-  std::string& text = grid.cells;
-  text = WholeFile(file);
-  std::string_view rest = text;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  const auto size = static_cast<size_t>(in.tellg());
+  // Room for an LF after a last line without one, and for reading eight bytes at a time past it.
+  constexpr size_t kPadding = 1 + 8;
+  grid.text_ = std::make_unique_for_overwrite<char[]>(size + kPadding);
+  char* const text = grid.text_.get();
+  in.seekg(0);
+  if (!in.read(text, static_cast<std::streamsize>(size)))
+    throw std::runtime_error("cannot read " + file.string());
+  std::memset(text + size, '\n', kPadding);
+  std::string_view rest(text, size);
   if (rest.empty()) throw std::runtime_error(file.string() + " holds no grid");
   grid.captions = Fields(NextLine(rest));
+  const size_t columns = grid.captions.size();
   // The rows' cells are read where the file's text holds them, each followed by its tab or LF.
   // A cell with escapes is unescaped in place, which moves the text after it towards the front:
   // the text only shrinks, and the grid needs no second copy of it.
-  size_t at = text.size() - rest.size(), out = at;
-  grid.firstCell = at;
+  size_t at = size - rest.size(), out = at;
+  grid.firstCell_ = at;
   // Room for as many rows as the first row's length suggests, so the cells' places are not
   // copied again and again as they grow.
   const size_t firstRow = std::min(rest.find('\n'), rest.size()) + 1;
   const size_t rowsExpected = rest.size() / firstRow + rest.size() / firstRow / 8 + 1;
-  grid.cellEnds.reserve(rowsExpected * grid.captions.size());
-  grid.printableAscii.reserve(rowsExpected * grid.captions.size());
-  // A last LF, if the file has none, ends every cell's scan without a check for the text's end.
-  if (at < text.size() && text.back() != '\n') text += '\n';
-  // The bytes that end a scan of a cell's text, and the others beyond printable ASCII.
-  constexpr uint8_t kEndsScan = 1, kNotPrintableAscii = 2;
-  static const auto kByteKinds = [] {
-    std::array<uint8_t, 256> kinds{};
-    for (size_t c = 0; c < kinds.size(); ++c)
-      if (c < 0x20 || c >= 0x7F) kinds[c] = kNotPrintableAscii;
-    kinds['\\'] = kinds['\t'] = kinds['\n'] = kEndsScan;
-    return kinds;
-  }();
+  grid.cellEnds_.reserve(rowsExpected * columns);
   const auto copyTo = [&](size_t end) {
-    if (out != at) std::memmove(text.data() + out, text.data() + at, end - at);
+    if (out != at) std::memmove(text + out, text + at, end - at);
     out += end - at;
     at = end;
   };
-  for (size_t lineNumber = 2; at < text.size(); ++lineNumber) {
+  for (size_t lineNumber = 2; at < size; ++lineNumber) {
     size_t cells = 0;
-    uint8_t seen = 0;  // the byte kinds of the cell so far
+    bool printable = true;  // the cell so far
     for (;;) {
       size_t end = at;
-      for (uint8_t kind; !((kind = kByteKinds[static_cast<unsigned char>(text[end])]) & kEndsScan);
-           ++end)
-        seen |= kind;
+      for (;;) {
+        uint64_t bytes;
+        std::memcpy(&bytes, text + end, sizeof bytes);
+        const uint64_t special = SpecialBytes(bytes);
+        if (special == 0) {
+          end += sizeof bytes;
+          continue;
+        }
+        end += static_cast<size_t>(std::countr_zero(special)) / 8;
+        const char c = text[end];
+        if (c == '\t' || c == '\n' || c == '\\') break;
+        printable = false;
+        ++end;
+      }
       copyTo(end);
-      if (at < text.size() && text[at] == '\\') {
+      if (text[at] == '\\') {
         // A backslash at the end of a cell stands for itself.
-        const char c = at + 1 < text.size() ? text[at + 1] : '\n';
+        const char c = text[at + 1];
         const bool last = c == '\t' || c == '\n';
         const char plain = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
         text[out++] = plain;
-        if (plain != '\\') seen |= kByteKinds[static_cast<unsigned char>(plain)];
+        const auto code = static_cast<unsigned char>(plain);
+        if (code < 0x20 || code >= 0x7F) printable = false;
         at += last ? 1 : 2;
         continue;
       }
-      grid.cellEnds.push_back(out);
-      grid.printableAscii.push_back(seen == 0);
-      seen = 0;
+      grid.cellEnds_.push_back(out | (printable ? 0 : SavedGrid::kNotPrintable));
+      printable = true;
       ++cells;
-      const bool tab = at < text.size() && text[at] == '\t';
-      if (at < text.size()) copyTo(at + 1);  // the separator
+      const bool tab = text[at] == '\t';
+      copyTo(at + 1);  // the separator
       if (tab) continue;
       break;
     }
-    if (cells != grid.captions.size()) {
+    if (cells != columns) {
       throw std::runtime_error(file.string() + ", line " + std::to_string(lineNumber) + ": " +
-                               std::to_string(cells) + " cells, not " +
-                               std::to_string(grid.captions.size()));
+                               std::to_string(cells) + " cells, not " + std::to_string(columns));
     }
   }
-  text.resize(out);
   return grid;
 }
 

@@ -132,7 +132,7 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
     for (size_t i = 0; i < columns; ++i) {
       const std::string_view text = grid.Cell(row, i);
       const CellMeasure cell =
-          grid.printableAscii[row * columns + i] ? CellMeasure{text.size(), true} : Measure(text);
+          grid.PrintableAscii(row, i) ? CellMeasure{text.size(), true} : Measure(text);
       counts[row * columns + i] = static_cast<uint8_t>(std::min<size_t>(cell.characters, 255));
       widths[i] = std::max(widths[i], cell.characters);
       if (!cell.plain) plainRows[row] = false;

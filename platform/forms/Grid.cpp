@@ -21,7 +21,9 @@ constexpr size_t kTextChunk = 1 << 16;
 constexpr size_t kUtf8Chunk = 1 << 17;  // bytes of a chunk of the texts kept as UTF-8
 
 // The ASCII characters that a saved grid writes as escapes.
-constexpr bool IsEscaped(char16_t c) { return c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n'; }
+constexpr bool IsEscaped(char16_t c) {
+  return c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 }  // namespace
 
@@ -262,7 +264,7 @@ StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column
 }
 
 TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const TGridColumn& column,
-                                                            String& scratch) const {
+                                                             String& scratch) const {
   const Cell& cell = At(record, column);
   if (cell.kind == Cell::Kind::Utf8) return {true, cell.plain, Utf8Of(cell), {}};
   return {false, false, {}, DisplayTextView(record, column, scratch)};
