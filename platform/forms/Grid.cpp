@@ -1,6 +1,8 @@
 #include "forms/Grid.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -20,9 +22,45 @@ constexpr int kCellPadding = 12;
 constexpr size_t kTextChunk = 1 << 16;
 constexpr size_t kUtf8Chunk = 1 << 17;  // bytes of a chunk of the texts kept as UTF-8
 
-// The ASCII characters that a saved grid writes as escapes.
-constexpr bool IsEscaped(char16_t c) {
-  return c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n';
+// The UTF-8 of a text into `out`, which has room for three bytes a code unit; answers where it
+// ends, or nullptr for a text with a surrogate, which UTF-8 keeps only in pairs. `escapes` tells
+// whether it holds a backslash, tab, CR or LF, which a saved grid writes as escapes.
+char* EncodeKept(StringView text, char* out, bool& escapes) {
+  static_assert(std::endian::native == std::endian::little, "code units are read four at a time");
+  size_t i = 0;
+  // Four code units at a time while they are printable ASCII, as most are.
+  constexpr uint64_t kOnes = 0x0001000100010001, kTops = 0x8000800080008000;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t units;
+    std::memcpy(&units, text.data() + i, sizeof units);
+    const uint64_t beyondAscii = units & (0xFF80 * kOnes);
+    const uint64_t control = (units - 0x20 * kOnes) & ~units & kTops;
+    const uint64_t notBackslash = units ^ (u'\\' * kOnes);
+    const uint64_t backslash = (notBackslash - kOnes) & ~notBackslash & kTops;
+    if (beyondAscii | control | backslash) break;
+    const auto bytes = static_cast<uint32_t>((units & 0xFF) | (units >> 8 & 0xFF00) |
+                                             (units >> 16 & 0xFF0000) | (units >> 24 & 0xFF000000));
+    std::memcpy(out, &bytes, sizeof bytes);
+    out += sizeof bytes;
+  }
+  escapes = false;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+      escapes |= c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n';
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | c >> 6);
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c >= 0xE000) {
+      *out++ = static_cast<char>(0xE0 | c >> 12);
+      *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      return nullptr;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -146,29 +184,11 @@ TGridTableView::Cell TGridTableView::StoreText(const String& text) {
   Cell cell;
   // Encoded where it will stay; a surrogate leaves it unused.
   char* const start = utf8Texts_.Room(text.size() * 3);
-  char* out = start;
   bool escapes = false;
-  bool surrogate = false;
-  for (const char16_t c : text) {
-    if (c < 0x80) {
-      *out++ = static_cast<char>(c);
-      escapes |= IsEscaped(c);
-    } else if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | c >> 6);
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0xD800 || c >= 0xE000) {
-      *out++ = static_cast<char>(0xE0 | c >> 12);
-      *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      surrogate = true;
-      break;
-    }
-  }
-  if (!surrogate) {
+  if (const char* end = EncodeKept(text, start, escapes)) {
     cell.kind = Cell::Kind::Utf8;
     cell.plain = !escapes;
-    cell.length = static_cast<uint32_t>(out - start);
+    cell.length = static_cast<uint32_t>(end - start);
     cell.text = {utf8Texts_.LastChunk(), utf8Texts_.Used()};
     utf8Texts_.Commit(cell.length);
     return cell;

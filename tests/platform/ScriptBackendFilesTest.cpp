@@ -124,6 +124,39 @@ TEST_F(ScriptBackendFiles, BoxListIsEmptyWhenNoBoxCameAndTheStateIsPrintedWithou
   EXPECT_NE(printed.find("View[1]: Name="), std::string::npos) << printed;
 }
 
+// Texts of every kind, with what needs an escape or more than one byte before, at and after
+// the places where the grid starts to look at each character: each is saved as its UTF-8 with
+// its escapes and still shows as it was put.
+TEST_F(ScriptBackendFiles, EveryTextIsSavedAsItsUtf8AndShowsAsItWasPut) {
+  const struct {
+    String text;
+    std::string saved;
+  } cases[] = {
+      {u"abcdefgh", "abcdefgh"},
+      {u"abcdefgh\\", "abcdefgh\\\\"},
+      {u"abcd\tefg\r\n", "abcd\\tefg\\r\\n"},
+      {u"abcdefg\u00e9xyz", "abcdefg\xC3\xA9xyz"},
+      {u"abcd\u20AC", "abcd\xE2\x82\xAC"},
+      {u"abcdefgh\U0001F600", "abcdefgh\xF0\x9F\x98\x80"},
+      {u"\x01\x7F ok", "\x01\x7F ok"},
+      {u"", ""},
+  };
+  auto& view = *form_->FindComponentAs<rtl::TGridTableView>(u"View");
+  const rtl::TGridColumn& name = *view.ColumnByName(u"Name");
+  view.SetRecordCount(0);
+  std::string expected = "Name\tAmount\n";
+  for (const auto& test : cases) {
+    view.SetValue(view.AppendRecord(), name, test.text);
+    expected += test.saved + "\t\n";
+  }
+
+  Play("quiet\nsave-grid View " + PathOf("grid.txt"));
+
+  EXPECT_EQ(temp_.ReadBytes("grid.txt"), expected);
+  for (int record = 0; record < view.RecordCount(); ++record)
+    EXPECT_EQ(view.DisplayText(record, name), cases[record].text) << record;
+}
+
 TEST_F(ScriptBackendFiles, BadStepsAndUnwritableFilesRaise) {
   const std::string missingFolder = PathOf("no-such-folder/grid.txt");
   const struct {
