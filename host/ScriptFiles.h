@@ -18,6 +18,10 @@ class SavedGrid {
 
   size_t RowCount() const { return captions.empty() ? 0 : cellEnds_.size() / captions.size(); }
   std::string_view Cell(size_t row, size_t column) const { return Cell(Index(row, column)); }
+  // The bytes of a row's cells and the separators between them.
+  size_t RowSize(size_t row) const {
+    return End(Index(row, captions.size() - 1)) - Start(Index(row, 0));
+  }
   // Whether the cell holds printable ASCII alone, found as it was read: most cells do, and a
   // table needs to look at the others only.
   bool PrintableAscii(size_t row, size_t column) const {
@@ -30,8 +34,9 @@ class SavedGrid {
 
   size_t Index(size_t row, size_t column) const { return row * captions.size() + column; }
   size_t End(size_t index) const { return static_cast<size_t>(cellEnds_[index] & ~kNotPrintable); }
+  size_t Start(size_t index) const { return index == 0 ? firstCell_ : End(index - 1) + 1; }
   std::string_view Cell(size_t index) const {
-    const size_t start = index == 0 ? firstCell_ : End(index - 1) + 1;
+    const size_t start = Start(index);
     return std::string_view(text_.get() + start, End(index) - start);
   }
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -120,6 +122,33 @@ size_t CountBeyondAscii(std::string_view utf8) {
   return count;
 }
 
+// Standard output through a buffer that lines are written into in place.
+class TableOutput {
+ public:
+  ~TableOutput() { Flush(); }
+  // Where `size` more bytes may be written; Keep takes them up to where they end.
+  char* Room(size_t size) {
+    if (capacity_ - used_ < size) {
+      Flush();
+      if (capacity_ < size) {
+        capacity_ = std::max(size, kPiece);
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+      }
+    }
+    return buffer_.get() + used_;
+  }
+  void Keep(const char* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
+  void Flush() {
+    if (used_ > 0) std::fwrite(buffer_.get(), 1, used_, stdout);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kPiece = size_t{1} << 20;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0, used_ = 0;
+};
+
 void PrintTable(const Row& headings, const SavedGrid& grid) {
   const size_t columns = headings.size();
   std::vector<size_t> widths;
@@ -138,38 +167,47 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
       if (!cell.plain) plainRows[row] = false;
     }
   }
-  std::string out;
-  // Adds a line to `out` from its cells and their character counts; `plain` when no cell holds
-  // anything a terminal may take as a control.
-  const auto print = [&](const auto& cell, const auto& count, bool plain) {
-    const size_t start = out.size();
+  size_t padding = 0;  // the most blanks a line takes
+  for (const size_t width : widths) padding += width + 2;
+  TableOutput output;
+  // Adds a line of `size` bytes of cells to the output from its cells and their character
+  // counts; `plain` when no cell holds anything a terminal may take as a control.
+  const auto print = [&](const auto& cell, const auto& count, size_t size, bool plain) {
+    char* const start = output.Room(size + padding + 1);
+    char* end = start;
     for (size_t i = 0; i < columns; ++i) {
       const std::string_view text = cell(i);
-      out += text;
-      if (i + 1 < columns) out.append(widths[i] - count(i, text) + 2, ' ');
+      std::memcpy(end, text.data(), text.size());
+      end += text.size();
+      if (i + 1 < columns) {
+        const size_t blanks = widths[i] - count(i, text) + 2;
+        std::memset(end, ' ', blanks);
+        end += blanks;
+      }
     }
-    if (!plain && !Measure(std::string_view(out).substr(start)).plain) {
-      const std::string line = TerminalSafe(std::string_view(out).substr(start));
-      out.resize(start);
-      out += line;
+    const std::string_view line(start, static_cast<size_t>(end - start));
+    if (!plain && !Measure(line).plain) {
+      const std::string safe = TerminalSafe(line);
+      output.Keep(start);
+      end = output.Room(safe.size() + 1);
+      end = std::copy(safe.begin(), safe.end(), end);
     }
-    out += '\n';
-    if (out.size() >= (size_t{1} << 20)) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
+    *end++ = '\n';
+    output.Keep(end);
   };
+  size_t headingsSize = 0;
+  for (const std::string& heading : headings) headingsSize += heading.size();
   print([&](size_t i) { return std::string_view(headings[i]); },
-        [](size_t, std::string_view text) { return CharacterCount(text); }, false);
+        [](size_t, std::string_view text) { return CharacterCount(text); }, headingsSize, false);
   for (size_t row = 0; row < grid.RowCount(); ++row) {
     print([&](size_t i) { return grid.Cell(row, i); },
           [&](size_t i, std::string_view text) {
             const uint8_t count = counts[row * columns + i];
             return count < 255 ? count : CharacterCount(text);
           },
-          plainRows[row]);
+          grid.RowSize(row), plainRows[row]);
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  output.Flush();
   std::printf("%zu records\n", grid.RowCount());
 }
 
