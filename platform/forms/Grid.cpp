@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -284,10 +285,27 @@ StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column
 }
 
 TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const TGridColumn& column,
-                                                             String& scratch) const {
+                                                             std::string& scratch) const {
   const Cell& cell = At(record, column);
-  if (cell.kind == Cell::Kind::Utf8) return {true, cell.plain, Utf8Of(cell), {}};
-  return {false, false, {}, DisplayTextView(record, column, scratch)};
+  switch (cell.kind) {
+    case Cell::Kind::Utf8:
+      return {true, cell.plain, Utf8Of(cell), {}};
+    case Cell::Kind::String:
+      return {false, false, {}, TextOf(cell)};
+    case Cell::Kind::Integer: {
+      // As IntToStr writes it.
+      char digits[16];
+      const char* end = std::to_chars(digits, digits + sizeof digits, cell.integer).ptr;
+      scratch.assign(digits, static_cast<size_t>(end - digits));
+      return {true, true, scratch, {}};
+    }
+    case Cell::Kind::Float:
+      AssignUtf8(FloatToStr(cell.number), scratch);
+      return {true, false, scratch, {}};
+    case Cell::Kind::Null:
+      break;
+  }
+  return {true, true, {}, {}};
 }
 
 void TGridTableView::EndUpdate() {

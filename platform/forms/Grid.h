@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,16 +69,16 @@ class TGridTableView : public TComponent {
   // DisplayText without a copy of a stored text: a number's text is made in `scratch`. The view
   // lasts until the grid or `scratch` changes.
   StringView DisplayTextView(int record, const TGridColumn& column, String& scratch) const;
-  // DisplayText as the grid keeps it: most texts as UTF-8, which spares a reader that writes
-  // UTF-8 the encoding, others (and a number's text, made in `scratch`) in UTF-16. The views
-  // last until the grid or `scratch` changes.
+  // DisplayText in the form the grid keeps it in: most texts as UTF-8, which spares a reader
+  // that writes UTF-8 the encoding, others in UTF-16; a number's text is made in `scratch` as
+  // UTF-8. The views last until the grid or `scratch` changes.
   struct TextAsKept {
     bool utf8;               // the text is in `bytes`, otherwise in `wide`
     bool plain;              // of a UTF-8 text: it holds no backslash, tab, CR or LF
     std::string_view bytes;  // when utf8
     StringView wide;         // otherwise
   };
-  TextAsKept DisplayTextAsKept(int record, const TGridColumn& column, String& scratch) const;
+  TextAsKept DisplayTextAsKept(int record, const TGridColumn& column, std::string& scratch) const;
 
   // Changes between BeginUpdate and the matching EndUpdate reach the backend as one change.
   void BeginUpdate() { ++updateCount_; }

@@ -155,7 +155,7 @@ void SaveGrid(const TGridTableView& view, const String& fileName) {
     file.AppendEscaped(column->Caption());
   }
   file.EndLine();
-  String number;  // a numeric cell's text
+  std::string number;  // a numeric cell's text
   for (int record = 0; record < view.RecordCount(); ++record) {
     for (const TGridColumn* column : view.Columns()) {
       if (column != view.Columns().front()) file.Append('\t');
