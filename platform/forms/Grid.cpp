@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "SysUtils.h"
 #include "forms/DefinitionLoader.h"
 
@@ -29,7 +33,19 @@ constexpr size_t kUtf8Chunk = 1 << 17;  // bytes of a chunk of the texts kept as
 char* EncodeKept(StringView text, char* out, bool& escapes) {
   static_assert(std::endian::native == std::endian::little, "code units are read four at a time");
   size_t i = 0;
-  // Four code units at a time while they are printable ASCII, as most are.
+  // Eight code units, then four at a time while they are printable ASCII, as most are.
+#if defined(__SSE2__)
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // The compares are signed: code units from 0x8000 on count as below 0x20.
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                                      _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))),
+                                         _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\')));
+    if (_mm_movemask_epi8(special) != 0) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+    out += 8;
+  }
+#endif
   constexpr uint64_t kOnes = 0x0001000100010001, kTops = 0x8000800080008000;
   for (; i + 4 <= text.size(); i += 4) {
     uint64_t units;
@@ -161,15 +177,8 @@ int TGridTableView::AppendRecord() {
   return RecordCount() - 1;
 }
 
-TGridTableView::Cell& TGridTableView::At(int record, const TGridColumn& column) {
-  return const_cast<Cell&>(std::as_const(*this).At(record, column));
-}
-
-const TGridTableView::Cell& TGridTableView::At(int record, const TGridColumn& column) const {
-  const int index = column.View() == this ? column.Index() : -1;
-  if (record < 0 || record >= recordCount_ || index < 0)
-    throw std::out_of_range("grid cell out of range");
-  return cells_[static_cast<size_t>(record) * columns_.size() + static_cast<size_t>(index)];
+void TGridTableView::ThrowOutOfRange() {
+  throw std::out_of_range("grid cell out of range");
 }
 
 char* TGridTableView::ByteChunks::Room(size_t size) {

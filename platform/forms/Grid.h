@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Variant.h"
@@ -165,8 +166,16 @@ class TGridTableView : public TComponent {
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t used_ = 0, capacity_ = 0;  // of the last chunk
   };
-  Cell& At(int record, const TGridColumn& column);
-  const Cell& At(int record, const TGridColumn& column) const;
+  Cell& At(int record, const TGridColumn& column) {
+    return const_cast<Cell&>(std::as_const(*this).At(record, column));
+  }
+  // Inline: it is called for every cell of a grid of millions.
+  const Cell& At(int record, const TGridColumn& column) const {
+    const int index = column.View() == this ? column.Index() : -1;
+    if (record < 0 || record >= recordCount_ || index < 0) ThrowOutOfRange();
+    return cells_[static_cast<size_t>(record) * columns_.size() + static_cast<size_t>(index)];
+  }
+  [[noreturn]] static void ThrowOutOfRange();
   StringView TextOf(const Cell& cell) const;
   std::string_view Utf8Of(const Cell& cell) const;
   Cell StoreText(const String& text);

@@ -138,6 +138,10 @@ TEST_F(ScriptBackendFiles, EveryTextIsSavedAsItsUtf8AndShowsAsItWasPut) {
       {u"abcdefg\u00e9xyz", "abcdefg\xC3\xA9xyz"},
       {u"abcd\u20AC", "abcd\xE2\x82\xAC"},
       {u"abcdefgh\U0001F600", "abcdefgh\xF0\x9F\x98\x80"},
+      {u"0123456789abcdef\tg\u00e9", "0123456789abcdef\\tg\xC3\xA9"},
+      {u"abcdefgh\uFF21bc",
+       "abcdefgh\xEF\xBC\xA1"
+       "bc"},
       {u"\x01\x7F ok", "\x01\x7F ok"},
       {u"", ""},
   };
