@@ -89,8 +89,9 @@ SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   const auto size = static_cast<size_t>(in.tellg());
-  // Room for an LF after a last line without one, and for reading eight bytes at a time past it.
-  constexpr size_t kPadding = 1 + 8;
+  // Room for an LF after a last line without one, and for reading past it: eight bytes at a time
+  // here, a cell's text in blocks later.
+  constexpr size_t kPadding = 1 + std::max<size_t>(8, SavedGrid::kReadableAfterCell);
   grid.text_ = std::make_unique_for_overwrite<char[]>(size + kPadding);
   char* const text = grid.text_.get();
   in.seekg(0);

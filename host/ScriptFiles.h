@@ -14,6 +14,9 @@ namespace qorhost {
 
 class SavedGrid {
  public:
+  // The bytes after a cell's text that may be read, to copy it in blocks.
+  static constexpr size_t kReadableAfterCell = 16;
+
   std::vector<std::string> captions;
 
   size_t RowCount() const { return captions.empty() ? 0 : cellEnds_.size() / captions.size(); }

@@ -169,19 +169,25 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
   }
   size_t padding = 0;  // the most blanks a line takes
   for (const size_t width : widths) padding += width + 2;
+  // Cells and blanks go in by whole blocks, which may reach this far past their end.
+  constexpr size_t kBlock = 16;
+  static_assert(kBlock <= SavedGrid::kReadableAfterCell);
+  static const std::string kBlanks(kBlock, ' ');
   TableOutput output;
   // Adds a line of `size` bytes of cells to the output from its cells and their character
-  // counts; `plain` when no cell holds anything a terminal may take as a control.
-  const auto print = [&](const auto& cell, const auto& count, size_t size, bool plain) {
-    char* const start = output.Room(size + padding + 1);
+  // counts; `plain` when no cell holds anything a terminal may take as a control. `copy` puts a
+  // cell's text in place and answers where it ends.
+  const auto print = [&](const auto& cell, const auto& count, size_t size, bool plain,
+                         const auto& copy) {
+    char* const start = output.Room(size + padding + 1 + kBlock);
     char* end = start;
     for (size_t i = 0; i < columns; ++i) {
       const std::string_view text = cell(i);
-      std::memcpy(end, text.data(), text.size());
-      end += text.size();
+      end = copy(end, text);
       if (i + 1 < columns) {
         const size_t blanks = widths[i] - count(i, text) + 2;
-        std::memset(end, ' ', blanks);
+        for (size_t at = 0; at < blanks; at += kBlock)
+          std::memcpy(end + at, kBlanks.data(), kBlock);
         end += blanks;
       }
     }
@@ -198,14 +204,20 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
   size_t headingsSize = 0;
   for (const std::string& heading : headings) headingsSize += heading.size();
   print([&](size_t i) { return std::string_view(headings[i]); },
-        [](size_t, std::string_view text) { return CharacterCount(text); }, headingsSize, false);
+        [](size_t, std::string_view text) { return CharacterCount(text); }, headingsSize, false,
+        [](char* end, std::string_view text) { return std::copy(text.begin(), text.end(), end); });
   for (size_t row = 0; row < grid.RowCount(); ++row) {
     print([&](size_t i) { return grid.Cell(row, i); },
           [&](size_t i, std::string_view text) {
             const uint8_t count = counts[row * columns + i];
             return count < 255 ? count : CharacterCount(text);
           },
-          grid.RowSize(row), plainRows[row]);
+          grid.RowSize(row), plainRows[row],
+          [](char* end, std::string_view text) {
+            for (size_t at = 0; at < text.size(); at += kBlock)
+              std::memcpy(end + at, text.data() + at, kBlock);
+            return end + text.size();
+          });
   }
   output.Flush();
   std::printf("%zu records\n", grid.RowCount());
