@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -78,6 +79,13 @@ char* EncodeKept(StringView text, char* out, bool& escapes) {
     }
   }
   return out;
+}
+
+// A whole number's digits, as IntToStr writes them, into `text`.
+void AssignDigits(int64_t number, std::string& text) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.assign(digits, static_cast<size_t>(end - digits));
 }
 
 }  // namespace
@@ -301,14 +309,15 @@ TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const T
       return {true, cell.plain, Utf8Of(cell), {}};
     case Cell::Kind::String:
       return {false, false, {}, TextOf(cell)};
-    case Cell::Kind::Integer: {
-      // As IntToStr writes it.
-      char digits[16];
-      const char* end = std::to_chars(digits, digits + sizeof digits, cell.integer).ptr;
-      scratch.assign(digits, static_cast<size_t>(end - digits));
+    case Cell::Kind::Integer:
+      AssignDigits(cell.integer, scratch);
       return {true, true, scratch, {}};
-    }
     case Cell::Kind::Float:
+      // A whole number, as most are, the way FloatToStr writes it: its digits.
+      if (std::fabs(cell.number) < 1e15 && cell.number == std::trunc(cell.number)) {
+        AssignDigits(static_cast<int64_t>(cell.number), scratch);
+        return {true, true, scratch, {}};
+      }
       AssignUtf8(FloatToStr(cell.number), scratch);
       return {true, false, scratch, {}};
     case Cell::Kind::Null:

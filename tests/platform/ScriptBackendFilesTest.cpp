@@ -145,13 +145,24 @@ TEST_F(ScriptBackendFiles, EveryTextIsSavedAsItsUtf8AndShowsAsItWasPut) {
       {u"\x01\x7F ok", "\x01\x7F ok"},
       {u"", ""},
   };
+  // Numbers as FloatToStr writes them, whole ones among them.
+  const struct {
+    String text;
+    std::string saved;
+  } amounts[] = {{u"558195", "558195"}, {u"-3", "-3"}, {u"-0", "0"},      {u"0.25", "0.25"},
+                 {u"1E20", "1E20"},     {u"007", "7"}, {u"-2.5", "-2.5"}, {u"", ""}};
   auto& view = *form_->FindComponentAs<rtl::TGridTableView>(u"View");
   const rtl::TGridColumn& name = *view.ColumnByName(u"Name");
+  const rtl::TGridColumn& amount = *view.ColumnByName(u"Amount");
   view.SetRecordCount(0);
   std::string expected = "Name\tAmount\n";
-  for (const auto& test : cases) {
-    view.SetValue(view.AppendRecord(), name, test.text);
-    expected += test.saved + "\t\n";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const int record = view.AppendRecord();
+    view.SetValue(record, name, cases[i].text);
+    const auto& number = amounts[i % std::size(amounts)];
+    view.SetValue(record, amount, number.text);
+    EXPECT_EQ(rtl::StringToUtf8(view.DisplayText(record, amount)), number.saved) << record;
+    expected += cases[i].saved + "\t" + number.saved + "\n";
   }
 
   Play("quiet\nsave-grid View " + PathOf("grid.txt"));
