@@ -79,14 +79,15 @@ struct CellMeasure {
   bool plain;
 };
 CellMeasure Measure(std::string_view utf8) {
-  bool high = false, control = false;
+  bool high = false, control = false, c2 = false;  // C2 leads the C1 controls' UTF-8
   for (const char c : utf8) {
     const auto code = static_cast<unsigned char>(c);
     control |= code < 0x20 || code == 0x7F;
     high |= code >= 0x80;
+    c2 |= code == 0xC2;
   }
   if (!high) return {utf8.size(), !control};
-  return {CountBeyondAscii(utf8), !control && utf8.find('\xC2') == std::string_view::npos};
+  return {CountBeyondAscii(utf8), !control && !c2};
 }
 
 size_t CountBeyondAscii(std::string_view utf8) {

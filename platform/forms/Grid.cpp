@@ -66,7 +66,7 @@ char* EncodeKept(StringView text, char* out, bool& escapes) {
     const char16_t c = text[i];
     if (c < 0x80) {
       *out++ = static_cast<char>(c);
-      escapes |= c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n';
+      escapes |= c < 0x20 ? c == u'\t' || c == u'\r' || c == u'\n' : c == u'\\';
     } else if (c < 0x800) {
       *out++ = static_cast<char>(0xC0 | c >> 6);
       *out++ = static_cast<char>(0x80 | (c & 0x3F));
@@ -326,6 +326,17 @@ TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const T
   return {true, true, {}, {}};
 }
 
+size_t TGridTableView::DisplayTextLength(int record, const TGridColumn& column,
+                                         String& scratch) const {
+  const Cell& cell = At(record, column);
+  if (cell.kind != Cell::Kind::Utf8) return DisplayTextView(record, column, scratch).size();
+  // A code unit for each character: the text holds no surrogates.
+  const std::string_view bytes = Utf8Of(cell);
+  return static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
 void TGridTableView::EndUpdate() {
   if (updateCount_ == 0) return;
   if (--updateCount_ == 0 && changedInUpdate_) {
@@ -345,10 +356,11 @@ void TGridTableView::DataChanged() {
 void TGridTableView::ApplyBestFit() {
   int records = RecordCount();
   if (bestFitMaxRecordCount_ > 0) records = std::min(records, bestFitMaxRecordCount_);
+  String scratch;
   for (TGridColumn* column : columns_) {
     size_t longest = column->Caption().size();
     for (int record = 0; record < records; ++record) {
-      longest = std::max(longest, DisplayText(record, *column).size());
+      longest = std::max(longest, DisplayTextLength(record, *column, scratch));
     }
     column->SetWidth(static_cast<int>(longest) * kAverageCharWidth + kCellPadding);
   }

@@ -176,6 +176,8 @@ class TGridTableView : public TComponent {
     return cells_[static_cast<size_t>(record) * columns_.size() + static_cast<size_t>(index)];
   }
   [[noreturn]] static void ThrowOutOfRange();
+  // The length of DisplayText, in code units, without making it where the grid keeps it.
+  size_t DisplayTextLength(int record, const TGridColumn& column, String& scratch) const;
   StringView TextOf(const Cell& cell) const;
   std::string_view Utf8Of(const Cell& cell) const;
   Cell StoreText(const String& text);

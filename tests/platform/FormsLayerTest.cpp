@@ -292,6 +292,15 @@ TEST_F(FormsLayer, GridKeepsColumnTypesAndFitsOverTheFirstRecordsOnly) {
   view->ApplyBestFit();
   EXPECT_LT(name.Width(), fourChars) << "the third record must not count";
   EXPECT_GT(amount.Width(), name.Width()) << "the caption counts";
+
+  // Characters count, not the bytes a text is kept in.
+  view->SetValue(0, name, rtl::String(20, u'\u00e9'));
+  view->ApplyBestFit();
+  const int accented = name.Width();
+  view->SetValue(0, name, rtl::String(20, u'x'));
+  view->ApplyBestFit();
+  EXPECT_EQ(name.Width(), accented);
+  EXPECT_GT(accented, fourChars);
 }
 
 // Many records, a text longer than the grid stores together, replaced values and a column
