@@ -8,6 +8,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qorhost {
 
 namespace {
@@ -70,28 +74,50 @@ std::vector<std::string> Fields(std::string_view line) {
   }
 }
 
-// The bytes a scan of a cell's text stops at are those beyond printable ASCII (tab and LF among
-// them) and the backslash. Of eight bytes in memory order, the lowest set bit is the top bit of the
-// first special one (bits above it may be set wrongly); 0 when none is.
-uint64_t SpecialBytes(uint64_t bytes) {
-  constexpr uint64_t kOnes = 0x0101010101010101, kTops = 0x8080808080808080;
-  const auto zeroBytes = [](uint64_t word) { return (word - kOnes) & ~word & kTops; };
-  const uint64_t control = (bytes - 0x20 * kOnes) & ~bytes & kTops;
-  return control | (bytes & kTops) | zeroBytes(bytes ^ (0x7F * kOnes)) |
-         zeroBytes(bytes ^ ('\\' * kOnes));
+// Sixteen bytes of a saved grid as bit masks, bit i for byte i: the separators (tab and LF),
+// the LFs among them, the backslashes, and the other bytes beyond printable ASCII.
+struct BlockMasks {
+  uint32_t separators, lineEnds, backslashes, notPrintable;
+};
+constexpr size_t kBlock = 16;
+
+BlockMasks MasksOf(const char* block) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const auto mask = [](__m128i bits) { return static_cast<uint32_t>(_mm_movemask_epi8(bits)); };
+  const uint32_t lineEnds = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+  const uint32_t separators = lineEnds | mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  // The compare is signed: bytes from 0x80 on count as below 0x20.
+  const uint32_t outside = mask(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))));
+  return {separators, lineEnds, mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+          outside & ~separators};
+#else
+  BlockMasks masks{};
+  for (size_t i = 0; i < kBlock; ++i) {
+    const auto code = static_cast<unsigned char>(block[i]);
+    const uint32_t bit = uint32_t{1} << i;
+    if (code == '\n') masks.lineEnds |= bit;
+    if (code == '\n' || code == '\t')
+      masks.separators |= bit;
+    else if (code < 0x20 || code >= 0x7F)
+      masks.notPrintable |= bit;
+    if (code == '\\') masks.backslashes |= bit;
+  }
+  return masks;
+#endif
 }
 
 }  // namespace
 
 SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
-  static_assert(std::endian::native == std::endian::little, "eight bytes are scanned at a time");
   SavedGrid grid;
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   const auto size = static_cast<size_t>(in.tellg());
-  // Room for an LF after a last line without one, and for reading past it: eight bytes at a time
-  // here, a cell's text in blocks later.
-  constexpr size_t kPadding = 1 + std::max<size_t>(8, SavedGrid::kReadableAfterCell);
+  // Room for an LF after a last line without one, and for reading past it in blocks, here and
+  // when a cell's text is copied.
+  constexpr size_t kPadding = 1 + std::max(kBlock, SavedGrid::kReadableAfterCell);
   grid.text_ = std::make_unique_for_overwrite<char[]>(size + kPadding);
   char* const text = grid.text_.get();
   in.seekg(0);
@@ -112,53 +138,52 @@ SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
   const size_t firstRow = std::min(rest.find('\n'), rest.size()) + 1;
   const size_t rowsExpected = rest.size() / firstRow + rest.size() / firstRow / 8 + 1;
   grid.cellEnds_.reserve(rowsExpected * columns);
-  const auto copyTo = [&](size_t end) {
-    if (out != at) std::memmove(text + out, text + at, end - at);
-    out += end - at;
-    at = end;
-  };
-  for (size_t lineNumber = 2; at < size; ++lineNumber) {
-    size_t cells = 0;
-    bool printable = true;  // the cell so far
-    for (;;) {
-      size_t end = at;
-      for (;;) {
-        uint64_t bytes;
-        std::memcpy(&bytes, text + end, sizeof bytes);
-        const uint64_t special = SpecialBytes(bytes);
-        if (special == 0) {
-          end += sizeof bytes;
-          continue;
-        }
-        end += static_cast<size_t>(std::countr_zero(special)) / 8;
-        const char c = text[end];
-        if (c == '\t' || c == '\n' || c == '\\') break;
-        printable = false;
-        ++end;
-      }
-      copyTo(end);
-      if (text[at] == '\\') {
-        // A backslash at the end of a cell stands for itself.
-        const char c = text[at + 1];
-        const bool last = c == '\t' || c == '\n';
-        const char plain = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-        text[out++] = plain;
-        const auto code = static_cast<unsigned char>(plain);
-        if (code < 0x20 || code >= 0x7F) printable = false;
-        at += last ? 1 : 2;
-        continue;
-      }
-      grid.cellEnds_.push_back(out | (printable ? 0 : SavedGrid::kNotPrintable));
+  // The rows' text ends with its last LF, the one added after a last line without one included.
+  const size_t limit = at == size || text[size - 1] == '\n' ? size : size + 1;
+  size_t cells = 0, lineNumber = 2;
+  bool printable = true;  // the cell so far
+  // Sixteen bytes at a time, up to the first backslash among them.
+  while (at < limit) {
+    BlockMasks masks = MasksOf(text + at);
+    const size_t valid = std::min(kBlock, limit - at);
+    const size_t span = masks.backslashes & ((uint32_t{1} << valid) - 1)
+                            ? static_cast<size_t>(std::countr_zero(masks.backslashes))
+                            : valid;
+    const uint32_t inSpan = (uint32_t{1} << span) - 1;
+    if (out != at) std::memmove(text + out, text + at, span);
+    uint32_t separators = masks.separators & inSpan;
+    uint32_t notPrintable = masks.notPrintable & inSpan;
+    for (; separators != 0; separators &= separators - 1) {
+      const int end = std::countr_zero(separators);
+      const uint32_t before = (uint32_t{1} << end) - 1;
+      if (notPrintable & before) printable = false;
+      notPrintable &= ~before;
+      grid.cellEnds_.push_back((out + static_cast<size_t>(end)) |
+                               (printable ? 0 : SavedGrid::kNotPrintable));
       printable = true;
       ++cells;
-      const bool tab = text[at] == '\t';
-      copyTo(at + 1);  // the separator
-      if (tab) continue;
-      break;
+      if (masks.lineEnds & (uint32_t{1} << end)) {
+        if (cells != columns) {
+          throw std::runtime_error(file.string() + ", line " + std::to_string(lineNumber) + ": " +
+                                   std::to_string(cells) + " cells, not " +
+                                   std::to_string(columns));
+        }
+        cells = 0;
+        ++lineNumber;
+      }
     }
-    if (cells != columns) {
-      throw std::runtime_error(file.string() + ", line " + std::to_string(lineNumber) + ": " +
-                               std::to_string(cells) + " cells, not " + std::to_string(columns));
+    if (notPrintable != 0) printable = false;
+    at += span;
+    out += span;
+    if (span < valid) {
+      // An escape; a backslash at the end of a cell stands for itself.
+      const char c = text[at + 1];
+      const bool last = c == '\t' || c == '\n';
+      const char plain = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+      text[out++] = plain;
+      const auto code = static_cast<unsigned char>(plain);
+      if (code < 0x20 || code >= 0x7F) printable = false;
+      at += last ? 1 : 2;
     }
   }
   return grid;
