@@ -189,13 +189,11 @@ void TGridTableView::ThrowOutOfRange() {
   throw std::out_of_range("grid cell out of range");
 }
 
-char* TGridTableView::ByteChunks::Room(size_t size) {
-  if (chunks_.empty() || capacity_ - used_ < size) {
-    capacity_ = std::max(kUtf8Chunk, size);
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
-    used_ = 0;
-  }
-  return chunks_.back().get() + used_;
+char* TGridTableView::ByteChunks::NewChunk(size_t size) {
+  capacity_ = std::max(kUtf8Chunk, size);
+  chunks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+  used_ = 0;
+  return chunks_.back().get();
 }
 
 TGridTableView::Cell TGridTableView::StoreText(const String& text) {

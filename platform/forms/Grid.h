@@ -152,7 +152,10 @@ class TGridTableView : public TComponent {
   class ByteChunks {
    public:
     // Room for `size` bytes, in the last chunk or a new one; Commit keeps them.
-    char* Room(size_t size);
+    char* Room(size_t size) {
+      if (chunks_.empty() || capacity_ - used_ < size) return NewChunk(size);
+      return chunks_.back().get() + used_;
+    }
     void Commit(size_t size) { used_ += size; }
     uint32_t LastChunk() const { return static_cast<uint32_t>(chunks_.size() - 1); }
     uint32_t Used() const { return static_cast<uint32_t>(used_); }
@@ -163,6 +166,8 @@ class TGridTableView : public TComponent {
     }
 
    private:
+    char* NewChunk(size_t size);
+
     std::vector<std::unique_ptr<char[]>> chunks_;
     size_t used_ = 0, capacity_ = 0;  // of the last chunk
   };
