@@ -109,6 +109,7 @@ class Utf8LineFile {
   }
   // Adds bytes to the line as they are.
   void AppendBytes(std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view may have no bytes at all
     std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
     used_ += bytes.size();
   }
