@@ -24,10 +24,6 @@ namespace {
 constexpr int kAverageCharWidth = 7;
 constexpr int kCellPadding = 12;
 
-// Characters of a chunk of the grid's texts; a longer text gets a chunk of its own.
-constexpr size_t kTextChunk = 1 << 16;
-constexpr size_t kUtf8Chunk = 1 << 17;  // bytes of a chunk of the texts kept as UTF-8
-
 // The UTF-8 of a text into `out`, which has room for three bytes a code unit; answers where it
 // ends, or nullptr for a text with a surrogate, which UTF-8 keeps only in pairs. `escapes` tells
 // whether it holds a backslash, tab, CR or LF, which a saved grid writes as escapes.
@@ -162,19 +158,20 @@ void TGridTableView::Restructure(int removed, size_t added) {
 
 void TGridTableView::DropRecords() {
   recordCount_ = 0;
+  ClearValues();
+}
+
+void TGridTableView::ClearValues() {
   cells_.clear();
-  texts_.clear();
   utf8Texts_.clear();
+  wideTexts_.clear();
+  numbers_.clear();
 }
 
 void TGridTableView::SetRecordCount(int count) {
   recordCount_ = std::max(count, 0);
   cells_.resize(static_cast<size_t>(recordCount_) * columns_.size());
-  if (recordCount_ == 0) {
-    cells_.clear();
-    texts_.clear();
-    utf8Texts_.clear();
-  }
+  if (recordCount_ == 0) ClearValues();
   DataChanged();
 }
 
@@ -189,43 +186,38 @@ void TGridTableView::ThrowOutOfRange() {
   throw std::out_of_range("grid cell out of range");
 }
 
-char* TGridTableView::ByteChunks::NewChunk(size_t size) {
-  capacity_ = std::max(kUtf8Chunk, size);
-  chunks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+void TGridTableView::Utf8Store::NewChunk() {
+  // A place holds the chunk's number in the bits above a start.
+  if (chunks_.size() >> (32 - kChunkBits) != 0)
+    throw std::length_error("The grid holds more text than it can keep");
+  chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
   used_ = 0;
-  return chunks_.back().get();
 }
 
 TGridTableView::Cell TGridTableView::StoreText(const String& text) {
-  Cell cell;
-  // Encoded where it will stay; a surrogate leaves it unused.
-  char* const start = utf8Texts_.Room(text.size() * 3);
-  bool escapes = false;
-  if (const char* end = EncodeKept(text, start, escapes)) {
-    cell.kind = Cell::Kind::Utf8;
-    cell.plain = !escapes;
-    cell.length = static_cast<uint32_t>(end - start);
-    cell.text = {utf8Texts_.LastChunk(), utf8Texts_.Used()};
-    utf8Texts_.Commit(cell.length);
-    return cell;
+  // Encoded where it will stay; a surrogate leaves it unused. A text that may not fit a chunk
+  // stays in UTF-16.
+  if (text.size() <= Utf8Store::kChunk / 3) {
+    char* const start = utf8Texts_.Room(text.size() * 3);
+    bool escapes = false;
+    if (const char* end = EncodeKept(text, start, escapes)) {
+      const auto length = static_cast<uint32_t>(end - start);
+      return Cell(Cell::Kind::Utf8, utf8Texts_.Keep(length), length, !escapes);
+    }
   }
-  cell.length = static_cast<uint32_t>(text.size());
-  if (texts_.empty() || texts_.back().capacity() - texts_.back().size() < text.size()) {
-    texts_.emplace_back().reserve(std::max(kTextChunk, text.size()));
-  }
-  String& chunk = texts_.back();
-  cell.kind = Cell::Kind::String;
-  cell.text = {static_cast<uint32_t>(texts_.size() - 1), static_cast<uint32_t>(chunk.size())};
-  chunk += text;
-  return cell;
+  if (text.size() > Cell::kLongestText)
+    throw std::length_error("A text is too long for a grid cell");
+  wideTexts_.push_back(text);
+  return Cell(Cell::Kind::String, static_cast<uint32_t>(wideTexts_.size() - 1),
+              static_cast<uint32_t>(text.size()));
 }
 
 StringView TGridTableView::TextOf(const Cell& cell) const {
-  return StringView(texts_[cell.text.chunk]).substr(cell.text.start, cell.length);
+  return wideTexts_[cell.place()];
 }
 
 std::string_view TGridTableView::Utf8Of(const Cell& cell) const {
-  return std::string_view(utf8Texts_.Chunk(cell.text.chunk) + cell.text.start, cell.length);
+  return utf8Texts_.Text(cell.place(), cell.length());
 }
 
 void TGridTableView::SetValue(int record, const TGridColumn& column, const String& text) {
@@ -237,12 +229,11 @@ void TGridTableView::SetValue(int record, const TGridColumn& column, const Strin
         value = StoreText(text);
         break;
       case TGridValueType::Float:
-        value.kind = Cell::Kind::Float;
-        value.number = StrToFloat(text);
+        numbers_.push_back(StrToFloat(text));
+        value = Cell(Cell::Kind::Float, static_cast<uint32_t>(numbers_.size() - 1));
         break;
       case TGridValueType::Integer:
-        value.kind = Cell::Kind::Integer;
-        value.integer = StrToInt(text);
+        value = Cell(Cell::Kind::Integer, static_cast<uint32_t>(StrToInt(text)));
         break;
     }
   }
@@ -252,15 +243,15 @@ void TGridTableView::SetValue(int record, const TGridColumn& column, const Strin
 
 Variant TGridTableView::Value(int record, const TGridColumn& column) const {
   const Cell& cell = At(record, column);
-  switch (cell.kind) {
+  switch (cell.kind()) {
     case Cell::Kind::String:
       return Variant::FromString(String(TextOf(cell)));
     case Cell::Kind::Utf8:
       return Variant::FromString(Utf8ToString(Utf8Of(cell)));
     case Cell::Kind::Float:
-      return Variant::FromDouble(cell.number);
+      return Variant::FromDouble(NumberOf(cell));
     case Cell::Kind::Integer:
-      return Variant::FromInt(cell.integer);
+      return Variant::FromInt(IntegerOf(cell));
     case Cell::Kind::Null:
       break;
   }
@@ -281,17 +272,17 @@ void TGridTableView::AppendDisplayText(int record, const TGridColumn& column, St
 StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column,
                                            String& scratch) const {
   const Cell& cell = At(record, column);
-  switch (cell.kind) {
+  switch (cell.kind()) {
     case Cell::Kind::String:
       return TextOf(cell);
     case Cell::Kind::Utf8:
       scratch = Utf8ToString(Utf8Of(cell));
       return scratch;
     case Cell::Kind::Float:
-      scratch = FloatToStr(cell.number);
+      scratch = FloatToStr(NumberOf(cell));
       return scratch;
     case Cell::Kind::Integer:
-      scratch = IntToStr(cell.integer);
+      scratch = IntToStr(IntegerOf(cell));
       return scratch;
     case Cell::Kind::Null:
       break;
@@ -302,22 +293,24 @@ StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column
 TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const TGridColumn& column,
                                                              std::string& scratch) const {
   const Cell& cell = At(record, column);
-  switch (cell.kind) {
+  switch (cell.kind()) {
     case Cell::Kind::Utf8:
-      return {true, cell.plain, Utf8Of(cell), {}};
+      return {true, cell.plain(), Utf8Of(cell), {}};
     case Cell::Kind::String:
       return {false, false, {}, TextOf(cell)};
     case Cell::Kind::Integer:
-      AssignDigits(cell.integer, scratch);
+      AssignDigits(IntegerOf(cell), scratch);
       return {true, true, scratch, {}};
-    case Cell::Kind::Float:
+    case Cell::Kind::Float: {
       // A whole number, as most are, the way FloatToStr writes it: its digits.
-      if (std::fabs(cell.number) < 1e15 && cell.number == std::trunc(cell.number)) {
-        AssignDigits(static_cast<int64_t>(cell.number), scratch);
+      const double number = NumberOf(cell);
+      if (std::fabs(number) < 1e15 && number == std::trunc(number)) {
+        AssignDigits(static_cast<int64_t>(number), scratch);
         return {true, true, scratch, {}};
       }
-      AssignUtf8(FloatToStr(cell.number), scratch);
+      AssignUtf8(FloatToStr(number), scratch);
       return {true, false, scratch, {}};
+    }
     case Cell::Kind::Null:
       break;
   }
@@ -327,7 +320,7 @@ TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const T
 size_t TGridTableView::DisplayTextLength(int record, const TGridColumn& column,
                                          String& scratch) const {
   const Cell& cell = At(record, column);
-  if (cell.kind != Cell::Kind::Utf8) return DisplayTextView(record, column, scratch).size();
+  if (cell.kind() != Cell::Kind::Utf8) return DisplayTextView(record, column, scratch).size();
   // A code unit for each character: the text holds no surrogates.
   const std::string_view bytes = Utf8Of(cell);
   return static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), [](char byte) {

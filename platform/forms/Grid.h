@@ -98,22 +98,29 @@ class TGridTableView : public TComponent {
 
  private:
   friend class TGridColumn;
-  // A stored value: a number in place, a text as its place in texts_. Grids hold up to millions
-  // of records, so a value takes 16 bytes and no allocation of its own.
-  struct Cell {
-    // A text is kept as Utf8, or as a String in UTF-16 when it holds a surrogate (which UTF-8
-    // keeps only in pairs).
-    enum class Kind : uint8_t { Null, String, Utf8, Float, Integer } kind = Kind::Null;
-    bool plain = false;   // of a Utf8 text: no backslash, tab, CR or LF in it
-    uint32_t length = 0;  // of a text, in code units or bytes
-    union {
-      double number;
-      int32_t integer;
-      struct {
-        uint32_t chunk, start;
-      } text;
-    };
-    Cell() : number(0) {}
+  // A stored value in 8 bytes and no allocation of its own, as grids hold up to millions of
+  // records: an Integer in place; a Float as its place in numbers_; a text as its place in
+  // utf8Texts_ (Utf8) or wideTexts_ (String, for a text with a surrogate, which UTF-8 keeps only
+  // in pairs, or a long one).
+  class Cell {
+   public:
+    enum class Kind : uint8_t { Null, String, Utf8, Float, Integer };
+    static constexpr uint32_t kLongestText = (uint32_t{1} << 28) - 1;  // code units or bytes
+
+    Cell() = default;
+    // `plain`: a Utf8 text holds no backslash, tab, CR or LF.
+    Cell(Kind kind, uint32_t place, uint32_t length = 0, bool plain = false)
+        : word_(static_cast<uint32_t>(kind) | (plain ? kPlain : 0) | length << 4), place_(place) {}
+
+    Kind kind() const { return static_cast<Kind>(word_ & 7); }
+    bool plain() const { return (word_ & kPlain) != 0; }
+    uint32_t length() const { return word_ >> 4; }
+    uint32_t place() const { return place_; }
+
+   private:
+    static constexpr uint32_t kPlain = 8;
+    uint32_t word_ = 0;  // the kind, plain and a text's length
+    uint32_t place_ = 0;
   };
   // The cells in blocks that never move: a grid grows without copying the cells it holds, and
   // one allocation serves thousands of records.
@@ -148,28 +155,36 @@ class TGridTableView : public TComponent {
     size_t size_ = 0;
     size_t used_ = 0;  // the cells in use at some time
   };
-  // Bytes one after the other in chunks that never move once reserved.
-  class ByteChunks {
+  // Texts of UTF-8 one after the other in chunks that never move once reserved, each known by
+  // its chunk and its start in it in 32 bits.
+  class Utf8Store {
    public:
-    // Room for `size` bytes, in the last chunk or a new one; Commit keeps them.
+    static constexpr size_t kChunkBits = 17;
+    static constexpr size_t kChunk = size_t{1} << kChunkBits;  // and the longest text
+    // Room for `size` bytes, in the last chunk or a new one; Keep keeps them and answers their
+    // place.
     char* Room(size_t size) {
-      if (chunks_.empty() || capacity_ - used_ < size) return NewChunk(size);
+      if (chunks_.empty() || kChunk - used_ < size) NewChunk();
       return chunks_.back().get() + used_;
     }
-    void Commit(size_t size) { used_ += size; }
-    uint32_t LastChunk() const { return static_cast<uint32_t>(chunks_.size() - 1); }
-    uint32_t Used() const { return static_cast<uint32_t>(used_); }
-    const char* Chunk(uint32_t chunk) const { return chunks_[chunk].get(); }
+    uint32_t Keep(size_t size) {
+      const auto place = static_cast<uint32_t>((chunks_.size() - 1) << kChunkBits | used_);
+      used_ += size;
+      return place;
+    }
+    std::string_view Text(uint32_t place, uint32_t length) const {
+      return std::string_view(chunks_[place >> kChunkBits].get() + (place & (kChunk - 1)), length);
+    }
     void clear() {
       chunks_.clear();
-      used_ = capacity_ = 0;
+      used_ = 0;
     }
 
    private:
-    char* NewChunk(size_t size);
+    void NewChunk();
 
     std::vector<std::unique_ptr<char[]>> chunks_;
-    size_t used_ = 0, capacity_ = 0;  // of the last chunk
+    size_t used_ = 0;  // of the last chunk
   };
   Cell& At(int record, const TGridColumn& column) {
     return const_cast<Cell&>(std::as_const(*this).At(record, column));
@@ -184,6 +199,8 @@ class TGridTableView : public TComponent {
   // The length of DisplayText, in code units, without making it where the grid keeps it.
   size_t DisplayTextLength(int record, const TGridColumn& column, String& scratch) const;
   StringView TextOf(const Cell& cell) const;
+  double NumberOf(const Cell& cell) const { return numbers_[cell.place()]; }
+  static int32_t IntegerOf(const Cell& cell) { return static_cast<int32_t>(cell.place()); }
   std::string_view Utf8Of(const Cell& cell) const;
   Cell StoreText(const String& text);
   // Rebuilds the cells for another set of columns: `removed` is left out (-1: none), and
@@ -191,15 +208,16 @@ class TGridTableView : public TComponent {
   void Restructure(int removed, size_t added);
   // Forgets every record without telling anyone: the window goes away.
   void DropRecords();
+  void ClearValues();
   void DataChanged();
 
   std::vector<TGridColumn*> columns_;
   int recordCount_ = 0;
   CellStore cells_;  // record by record, a cell per column
-  // Texts one after the other in chunks, which never move once reserved: no copying as a grid
-  // grows. Replaced texts stay until the records are cleared.
-  std::vector<String> texts_;
-  ByteChunks utf8Texts_;
+  // What the cells refer to; a replaced value stays until the records are cleared.
+  Utf8Store utf8Texts_;
+  std::vector<String> wideTexts_;
+  std::vector<double> numbers_;
   int updateCount_ = 0;
   bool changedInUpdate_ = false;
   int bestFitMaxRecordCount_ = 0;  // 0: all records
