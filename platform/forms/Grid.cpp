@@ -216,10 +216,6 @@ StringView TGridTableView::TextOf(const Cell& cell) const {
   return wideTexts_[cell.place()];
 }
 
-std::string_view TGridTableView::Utf8Of(const Cell& cell) const {
-  return utf8Texts_.Text(cell.place(), cell.length());
-}
-
 void TGridTableView::SetValue(int record, const TGridColumn& column, const String& text) {
   Cell& target = At(record, column);
   Cell value;
@@ -290,9 +286,8 @@ StringView TGridTableView::DisplayTextView(int record, const TGridColumn& column
   return {};
 }
 
-TGridTableView::TextAsKept TGridTableView::DisplayTextAsKept(int record, const TGridColumn& column,
-                                                             std::string& scratch) const {
-  const Cell& cell = At(record, column);
+TGridTableView::TextAsKept TGridTableView::OtherTextAsKept(const Cell& cell,
+                                                           std::string& scratch) const {
   switch (cell.kind()) {
     case Cell::Kind::Utf8:
       return {true, cell.plain(), Utf8Of(cell), {}};

@@ -79,7 +79,12 @@ class TGridTableView : public TComponent {
     std::string_view bytes;  // when utf8
     StringView wide;         // otherwise
   };
-  TextAsKept DisplayTextAsKept(int record, const TGridColumn& column, std::string& scratch) const;
+  TextAsKept DisplayTextAsKept(int record, const TGridColumn& column, std::string& scratch) const {
+    // Inline for the most common kind: a reader may ask for millions.
+    const Cell& cell = At(record, column);
+    if (cell.kind() == Cell::Kind::Utf8) return {true, cell.plain(), Utf8Of(cell), {}};
+    return OtherTextAsKept(cell, scratch);
+  }
 
   // Changes between BeginUpdate and the matching EndUpdate reach the backend as one change.
   void BeginUpdate() { ++updateCount_; }
@@ -201,7 +206,10 @@ class TGridTableView : public TComponent {
   StringView TextOf(const Cell& cell) const;
   double NumberOf(const Cell& cell) const { return numbers_[cell.place()]; }
   static int32_t IntegerOf(const Cell& cell) { return static_cast<int32_t>(cell.place()); }
-  std::string_view Utf8Of(const Cell& cell) const;
+  std::string_view Utf8Of(const Cell& cell) const {
+    return utf8Texts_.Text(cell.place(), cell.length());
+  }
+  TextAsKept OtherTextAsKept(const Cell& cell, std::string& scratch) const;
   Cell StoreText(const String& text);
   // Rebuilds the cells for another set of columns: `removed` is left out (-1: none), and
   // `added` new columns come at the end.
