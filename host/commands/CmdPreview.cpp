@@ -78,7 +78,8 @@ struct CellMeasure {
   size_t characters;
   bool plain;
 };
-CellMeasure Measure(std::string_view utf8) {
+// Measure by a scan of each byte on its own, for any text.
+CellMeasure MeasureAnyText(std::string_view utf8) {
   bool high = false, control = false, c2 = false;  // C2 leads the C1 controls' UTF-8
   for (const char c : utf8) {
     const auto code = static_cast<unsigned char>(c);
@@ -88,6 +89,26 @@ CellMeasure Measure(std::string_view utf8) {
   }
   if (!high) return {utf8.size(), !control};
   return {CountBeyondAscii(utf8), !control && !c2};
+}
+
+CellMeasure Measure(std::string_view utf8) {
+  // In one pass while the text holds ASCII and two-byte characters alone, as most do.
+  bool control = false, c2 = false;
+  size_t characters = 0;
+  for (size_t i = 0; i < utf8.size(); ++characters) {
+    const auto code = static_cast<unsigned char>(utf8[i]);
+    if (code < 0x80) {
+      control |= code < 0x20 || code == 0x7F;
+      ++i;
+    } else if (code >= 0xC2 && code <= 0xDF && i + 1 < utf8.size() &&
+               (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      c2 |= code == 0xC2;
+      i += 2;
+    } else {
+      return MeasureAnyText(utf8);
+    }
+  }
+  return {characters, !control && !c2};
 }
 
 size_t CountBeyondAscii(std::string_view utf8) {
