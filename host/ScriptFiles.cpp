@@ -1,12 +1,16 @@
 #include "ScriptFiles.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qorhost {
 
@@ -70,77 +74,118 @@ std::vector<std::string> Fields(std::string_view line) {
   }
 }
 
+// Sixteen bytes of a saved grid as bit masks, bit i for byte i: the separators (tab and LF),
+// the LFs among them, the backslashes, and the other bytes beyond printable ASCII.
+struct BlockMasks {
+  uint32_t separators, lineEnds, backslashes, notPrintable;
+};
+constexpr size_t kBlock = 16;
+
+BlockMasks MasksOf(const char* block) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const auto mask = [](__m128i bits) { return static_cast<uint32_t>(_mm_movemask_epi8(bits)); };
+  const uint32_t lineEnds = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+  const uint32_t separators = lineEnds | mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  // The compare is signed: bytes from 0x80 on count as below 0x20.
+  const uint32_t outside = mask(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))));
+  return {separators, lineEnds, mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+          outside & ~separators};
+#else
+  BlockMasks masks{};
+  for (size_t i = 0; i < kBlock; ++i) {
+    const auto code = static_cast<unsigned char>(block[i]);
+    const uint32_t bit = uint32_t{1} << i;
+    if (code == '\n') masks.lineEnds |= bit;
+    if (code == '\n' || code == '\t')
+      masks.separators |= bit;
+    else if (code < 0x20 || code >= 0x7F)
+      masks.notPrintable |= bit;
+    if (code == '\\') masks.backslashes |= bit;
+  }
+  return masks;
+#endif
+}
+
 }  // namespace
 
 SavedGrid ReadSavedGrid(const std::filesystem::path& file) {
   SavedGrid grid;
-  std::string& text = grid.cells;
-  text = WholeFile(file);
-  std::string_view rest = text;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  const auto size = static_cast<size_t>(in.tellg());
+  // Room for an LF after a last line without one, and for reading past it in blocks, here and
+  // when a cell's text is copied.
+  constexpr size_t kPadding = 1 + std::max(kBlock, SavedGrid::kReadableAfterCell);
+  grid.text_ = std::make_unique_for_overwrite<char[]>(size + kPadding);
+  char* const text = grid.text_.get();
+  in.seekg(0);
+  if (!in.read(text, static_cast<std::streamsize>(size)))
+    throw std::runtime_error("cannot read " + file.string());
+  std::memset(text + size, '\n', kPadding);
+  std::string_view rest(text, size);
   if (rest.empty()) throw std::runtime_error(file.string() + " holds no grid");
   grid.captions = Fields(NextLine(rest));
+  const size_t columns = grid.captions.size();
   // The rows' cells are read where the file's text holds them, each followed by its tab or LF.
   // A cell with escapes is unescaped in place, which moves the text after it towards the front:
   // the text only shrinks, and the grid needs no second copy of it.
-  size_t at = text.size() - rest.size(), out = at;
-  grid.firstCell = at;
+  size_t at = size - rest.size(), out = at;
+  grid.firstCell_ = at;
   // Room for as many rows as the first row's length suggests, so the cells' places are not
   // copied again and again as they grow.
   const size_t firstRow = std::min(rest.find('\n'), rest.size()) + 1;
   const size_t rowsExpected = rest.size() / firstRow + rest.size() / firstRow / 8 + 1;
-  grid.cellEnds.reserve(rowsExpected * grid.captions.size());
-  grid.printableAscii.reserve(rowsExpected * grid.captions.size());
-  // A last LF, if the file has none, ends every cell's scan without a check for the text's end.
-  if (at < text.size() && text.back() != '\n') text += '\n';
-  // The bytes that end a scan of a cell's text, and the others beyond printable ASCII.
-  constexpr uint8_t kEndsScan = 1, kNotPrintableAscii = 2;
-  static const auto kByteKinds = [] {
-    std::array<uint8_t, 256> kinds{};
-    for (size_t c = 0; c < kinds.size(); ++c)
-      if (c < 0x20 || c >= 0x7F) kinds[c] = kNotPrintableAscii;
-    kinds['\\'] = kinds['\t'] = kinds['\n'] = kEndsScan;
-    return kinds;
-  }();
-  const auto copyTo = [&](size_t end) {
-    if (out != at) std::memmove(text.data() + out, text.data() + at, end - at);
-    out += end - at;
-    at = end;
-  };
-  for (size_t lineNumber = 2; at < text.size(); ++lineNumber) {
-    size_t cells = 0;
-    uint8_t seen = 0;  // the byte kinds of the cell so far
-    for (;;) {
-      size_t end = at;
-      for (uint8_t kind; !((kind = kByteKinds[static_cast<unsigned char>(text[end])]) & kEndsScan);
-           ++end)
-        seen |= kind;
-      copyTo(end);
-      if (at < text.size() && text[at] == '\\') {
-        // A backslash at the end of a cell stands for itself.
-        const char c = at + 1 < text.size() ? text[at + 1] : '\n';
-        const bool last = c == '\t' || c == '\n';
-        const char plain = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-        text[out++] = plain;
-        if (plain != '\\') seen |= kByteKinds[static_cast<unsigned char>(plain)];
-        at += last ? 1 : 2;
-        continue;
-      }
-      grid.cellEnds.push_back(out);
-      grid.printableAscii.push_back(seen == 0);
-      seen = 0;
+  grid.cellEnds_.reserve(rowsExpected * columns);
+  // The rows' text ends with its last LF, the one added after a last line without one included.
+  const size_t limit = at == size || text[size - 1] == '\n' ? size : size + 1;
+  size_t cells = 0, lineNumber = 2;
+  bool printable = true;  // the cell so far
+  // Sixteen bytes at a time, up to the first backslash among them.
+  while (at < limit) {
+    BlockMasks masks = MasksOf(text + at);
+    const size_t valid = std::min(kBlock, limit - at);
+    const size_t span = masks.backslashes & ((uint32_t{1} << valid) - 1)
+                            ? static_cast<size_t>(std::countr_zero(masks.backslashes))
+                            : valid;
+    const uint32_t inSpan = (uint32_t{1} << span) - 1;
+    if (out != at) std::memmove(text + out, text + at, span);
+    uint32_t separators = masks.separators & inSpan;
+    uint32_t notPrintable = masks.notPrintable & inSpan;
+    for (; separators != 0; separators &= separators - 1) {
+      const int end = std::countr_zero(separators);
+      const uint32_t before = (uint32_t{1} << end) - 1;
+      if (notPrintable & before) printable = false;
+      notPrintable &= ~before;
+      grid.cellEnds_.push_back((out + static_cast<size_t>(end)) |
+                               (printable ? 0 : SavedGrid::kNotPrintable));
+      printable = true;
       ++cells;
-      const bool tab = at < text.size() && text[at] == '\t';
-      if (at < text.size()) copyTo(at + 1);  // the separator
-      if (tab) continue;
-      break;
+      if (masks.lineEnds & (uint32_t{1} << end)) {
+        if (cells != columns) {
+          throw std::runtime_error(file.string() + ", line " + std::to_string(lineNumber) + ": " +
+                                   std::to_string(cells) + " cells, not " +
+                                   std::to_string(columns));
+        }
+        cells = 0;
+        ++lineNumber;
+      }
     }
-    if (cells != grid.captions.size()) {
-      throw std::runtime_error(file.string() + ", line " + std::to_string(lineNumber) + ": " +
-                               std::to_string(cells) + " cells, not " +
-                               std::to_string(grid.captions.size()));
+    if (notPrintable != 0) printable = false;
+    at += span;
+    out += span;
+    if (span < valid) {
+      // An escape; a backslash at the end of a cell stands for itself.
+      const char c = text[at + 1];
+      const bool last = c == '\t' || c == '\n';
+      const char plain = last ? '\\' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+      text[out++] = plain;
+      const auto code = static_cast<unsigned char>(plain);
+      if (code < 0x20 || code >= 0x7F) printable = false;
+      at += last ? 1 : 2;
     }
   }
-  text.resize(out);
   return grid;
 }
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "Commands.h"
 #include "Environment.h"
+#include "FreedMemory.h"
 #include "ScriptFiles.h"
 #include "String.h"
 #include "SysUtils.h"
@@ -75,15 +78,37 @@ struct CellMeasure {
   size_t characters;
   bool plain;
 };
-CellMeasure Measure(std::string_view utf8) {
-  bool high = false, control = false;
+// Measure by a scan of each byte on its own, for any text.
+CellMeasure MeasureAnyText(std::string_view utf8) {
+  bool high = false, control = false, c2 = false;  // C2 leads the C1 controls' UTF-8
   for (const char c : utf8) {
     const auto code = static_cast<unsigned char>(c);
     control |= code < 0x20 || code == 0x7F;
     high |= code >= 0x80;
+    c2 |= code == 0xC2;
   }
   if (!high) return {utf8.size(), !control};
-  return {CountBeyondAscii(utf8), !control && utf8.find('\xC2') == std::string_view::npos};
+  return {CountBeyondAscii(utf8), !control && !c2};
+}
+
+CellMeasure Measure(std::string_view utf8) {
+  // In one pass while the text holds ASCII and two-byte characters alone, as most do.
+  bool control = false, c2 = false;
+  size_t characters = 0;
+  for (size_t i = 0; i < utf8.size(); ++characters) {
+    const auto code = static_cast<unsigned char>(utf8[i]);
+    if (code < 0x80) {
+      control |= code < 0x20 || code == 0x7F;
+      ++i;
+    } else if (code >= 0xC2 && code <= 0xDF && i + 1 < utf8.size() &&
+               (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      c2 |= code == 0xC2;
+      i += 2;
+    } else {
+      return MeasureAnyText(utf8);
+    }
+  }
+  return {characters, !control && !c2};
 }
 
 size_t CountBeyondAscii(std::string_view utf8) {
@@ -119,6 +144,33 @@ size_t CountBeyondAscii(std::string_view utf8) {
   return count;
 }
 
+// Standard output through a buffer that lines are written into in place.
+class TableOutput {
+ public:
+  ~TableOutput() { Flush(); }
+  // Where `size` more bytes may be written; Keep takes them up to where they end.
+  char* Room(size_t size) {
+    if (capacity_ - used_ < size) {
+      Flush();
+      if (capacity_ < size) {
+        capacity_ = std::max(size, kPiece);
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+      }
+    }
+    return buffer_.get() + used_;
+  }
+  void Keep(const char* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
+  void Flush() {
+    if (used_ > 0) std::fwrite(buffer_.get(), 1, used_, stdout);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kPiece = size_t{1} << 20;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0, used_ = 0;
+};
+
 void PrintTable(const Row& headings, const SavedGrid& grid) {
   const size_t columns = headings.size();
   std::vector<size_t> widths;
@@ -131,44 +183,65 @@ void PrintTable(const Row& headings, const SavedGrid& grid) {
     for (size_t i = 0; i < columns; ++i) {
       const std::string_view text = grid.Cell(row, i);
       const CellMeasure cell =
-          grid.printableAscii[row * columns + i] ? CellMeasure{text.size(), true} : Measure(text);
+          grid.PrintableAscii(row, i) ? CellMeasure{text.size(), true} : Measure(text);
       counts[row * columns + i] = static_cast<uint8_t>(std::min<size_t>(cell.characters, 255));
       widths[i] = std::max(widths[i], cell.characters);
       if (!cell.plain) plainRows[row] = false;
     }
   }
-  std::string out;
-  // Adds a line to `out` from its cells and their character counts; `plain` when no cell holds
-  // anything a terminal may take as a control.
-  const auto print = [&](const auto& cell, const auto& count, bool plain) {
-    const size_t start = out.size();
+  size_t padding = 0;  // the most blanks a line takes
+  for (const size_t width : widths) padding += width + 2;
+  // Cells and blanks go in by whole blocks, which may reach this far past their end.
+  constexpr size_t kBlock = 16;
+  static_assert(kBlock <= SavedGrid::kReadableAfterCell);
+  static const std::string kBlanks(kBlock, ' ');
+  TableOutput output;
+  // Adds a line of `size` bytes of cells to the output from its cells and their character
+  // counts; `plain` when no cell holds anything a terminal may take as a control. `copy` puts a
+  // cell's text in place and answers where it ends.
+  const auto print = [&](const auto& cell, const auto& count, size_t size, bool plain,
+                         const auto& copy) {
+    char* const start = output.Room(size + padding + 1 + kBlock);
+    char* end = start;
     for (size_t i = 0; i < columns; ++i) {
       const std::string_view text = cell(i);
-      out += text;
-      if (i + 1 < columns) out.append(widths[i] - count(i, text) + 2, ' ');
+      end = copy(end, text);
+      if (i + 1 < columns) {
+        const size_t blanks = widths[i] - count(i, text) + 2;
+        for (size_t at = 0; at < blanks; at += kBlock)
+          std::memcpy(end + at, kBlanks.data(), kBlock);
+        end += blanks;
+      }
     }
-    if (!plain && !Measure(std::string_view(out).substr(start)).plain) {
-      const std::string line = TerminalSafe(std::string_view(out).substr(start));
-      out.resize(start);
-      out += line;
+    const std::string_view line(start, static_cast<size_t>(end - start));
+    if (!plain && !Measure(line).plain) {
+      const std::string safe = TerminalSafe(line);
+      output.Keep(start);
+      end = output.Room(safe.size() + 1);
+      end = std::copy(safe.begin(), safe.end(), end);
     }
-    out += '\n';
-    if (out.size() >= (size_t{1} << 20)) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
+    *end++ = '\n';
+    output.Keep(end);
   };
+  size_t headingsSize = 0;
+  for (const std::string& heading : headings) headingsSize += heading.size();
   print([&](size_t i) { return std::string_view(headings[i]); },
-        [](size_t, std::string_view text) { return CharacterCount(text); }, false);
+        [](size_t, std::string_view text) { return CharacterCount(text); }, headingsSize, false,
+        [](char* end, std::string_view text) { return std::copy(text.begin(), text.end(), end); });
   for (size_t row = 0; row < grid.RowCount(); ++row) {
     print([&](size_t i) { return grid.Cell(row, i); },
           [&](size_t i, std::string_view text) {
             const uint8_t count = counts[row * columns + i];
             return count < 255 ? count : CharacterCount(text);
           },
-          plainRows[row]);
+          grid.RowSize(row), plainRows[row],
+          [](char* end, std::string_view text) {
+            for (size_t at = 0; at < text.size(); at += kBlock)
+              std::memcpy(end + at, text.data() + at, kBlock);
+            return end + text.size();
+          });
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  output.Flush();
   std::printf("%zu records\n", grid.RowCount());
 }
 
@@ -258,6 +331,8 @@ int RunPreview(const Options& options) {
   if (options.Has(kYes.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "Yes");
   if (options.Has(kNo.name)) SetEnvironmentVariable("LHARBEL_MESSAGEBOX_ANSWER", "No");
 
+  // The editor's grid, freed when the editor closes, makes room for reading the saved grid.
+  KeepFreedMemoryForReuse();
   const bool fileExisted = RunEditor(options);
   const SavedGrid grid = ReadSavedGrid(gridFile);
   std::vector<std::string> errors;

@@ -1,8 +1,10 @@
 #include "forms/ScriptBackend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Application.h"
@@ -92,6 +94,25 @@ class Utf8LineFile {
     }
     used_ = target - bytes_.data();
   }
+  // The same for a text in UTF-8.
+  void AppendEscaped(std::string_view utf8) {
+    char* target = Room(utf8.size() * 2);
+    for (const char c : utf8) {
+      if (c == '\\' || c == '\t' || c == '\r' || c == '\n') {
+        *target++ = '\\';
+        *target++ = c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : '\\';
+      } else {
+        *target++ = c;
+      }
+    }
+    used_ = target - bytes_.data();
+  }
+  // Adds bytes to the line as they are.
+  void AppendBytes(std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view may have no bytes at all
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
   void Append(char c) {
     *Room(1) = c;
     ++used_;
@@ -135,11 +156,17 @@ void SaveGrid(const TGridTableView& view, const String& fileName) {
     file.AppendEscaped(column->Caption());
   }
   file.EndLine();
-  String number;  // a numeric cell's text
+  std::string number;  // a numeric cell's text
   for (int record = 0; record < view.RecordCount(); ++record) {
     for (const TGridColumn* column : view.Columns()) {
       if (column != view.Columns().front()) file.Append('\t');
-      file.AppendEscaped(view.DisplayTextView(record, *column, number));
+      const TGridTableView::TextAsKept text = view.DisplayTextAsKept(record, *column, number);
+      if (text.utf8 && text.plain)
+        file.AppendBytes(text.bytes);
+      else if (text.utf8)
+        file.AppendEscaped(text.bytes);
+      else
+        file.AppendEscaped(text.wide);
     }
     file.EndLine();
   }

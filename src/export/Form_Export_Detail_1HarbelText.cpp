@@ -1,5 +1,6 @@
 #include "Form_Export_Detail_1HarbelText.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Application.h"
@@ -53,6 +54,16 @@ constexpr PreviewColumn kPreviewColumns[] = {
     {u"cxPreviewColumnConsumption", colConsumption},
     {u"cxPreviewColumnDate", colReadingDate},
 };
+
+// Whether IntToStr writes the number that StrToInt reads from text as that very text.
+bool IsWrittenAsInteger(rtl::StringView text) {
+  const size_t first = text.starts_with(u'-') ? 1 : 0;
+  const size_t digits = text.size() - first;
+  if (digits == 0 || digits > 9 || (text[first] == u'0' && (digits > 1 || first == 1)))
+    return false;
+  return std::all_of(text.begin() + first, text.end(),
+                     [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
 
 template <class Owner, class... Args>
 rtl::THandler Bind(Owner* owner, void (Owner::*handler)(rtl::TComponent*, Args...)) {
@@ -289,14 +300,18 @@ void TFormExportDetail1HarbelText::AddPreviewRowCallback(void* self, rtl::TStrin
 }
 
 void TFormExportDetail1HarbelText::AddPreviewRow(const rtl::TStringList& values) {
-  rtl::String consumption = values[colConsumption];
-  if (!consumption.empty()) consumption = rtl::IntToStr(rtl::StrToInt(consumption));
+  // The consumption shows as a whole number, written anew unless it is written so already.
+  const rtl::String& given = values[colConsumption];
+  rtl::String consumption;
+  if (!given.empty() && !IsWrittenAsInteger(given))
+    consumption = rtl::IntToStr(rtl::StrToInt(given));
+  const rtl::String& shown = consumption.empty() ? given : consumption;
 
   rtl::TGridTableView& view = *previewColumns_.front()->View();
   int record = view.AppendRecord();
   for (size_t c = 0; c < std::size(kPreviewColumns); ++c) {
     const int valuesColumn = kPreviewColumns[c].valuesColumn;
-    const rtl::String& text = valuesColumn == colConsumption ? consumption : values[valuesColumn];
+    const rtl::String& text = valuesColumn == colConsumption ? shown : values[valuesColumn];
     view.SetValue(record, *previewColumns_[c], text);
   }
 }

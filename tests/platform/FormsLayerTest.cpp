@@ -292,6 +292,15 @@ TEST_F(FormsLayer, GridKeepsColumnTypesAndFitsOverTheFirstRecordsOnly) {
   view->ApplyBestFit();
   EXPECT_LT(name.Width(), fourChars) << "the third record must not count";
   EXPECT_GT(amount.Width(), name.Width()) << "the caption counts";
+
+  // Characters count, not the bytes a text is kept in.
+  view->SetValue(0, name, rtl::String(20, u'\u00e9'));
+  view->ApplyBestFit();
+  const int accented = name.Width();
+  view->SetValue(0, name, rtl::String(20, u'x'));
+  view->ApplyBestFit();
+  EXPECT_EQ(name.Width(), accented);
+  EXPECT_GT(accented, fourChars);
 }
 
 // Many records, a text longer than the grid stores together, replaced values and a column
@@ -326,6 +335,56 @@ TEST_F(FormsLayer, GridKeepsEveryValueAcrossManyRecordsAndColumnChanges) {
   EXPECT_EQ(view->DisplayText(0, amount), u"0");
   view->SetRecordCount(3);
   EXPECT_TRUE(view->Value(2, amount).IsNull()) << "records added again start empty";
+}
+
+// Each kind of value the grid keeps reads back as it was put: whole numbers at the ends of their
+// range, fractions, texts of every width (a surrogate pair, a text longer than the grid keeps
+// together), also when written over and after the records were cleared.
+TEST_F(FormsLayer, GridKeepsEveryKindOfValueAsItWasPut) {
+  TTestForm* form = MakeForm(R"(
+object F: TTestForm
+  object Grid: TGrid
+    object View: TGridTableView
+      object Count: TGridColumn
+        DataBinding.ValueType = Integer
+      end
+      object Amount: TGridColumn
+        DataBinding.ValueType = Float
+      end
+      object Name: TGridColumn
+      end
+    end
+  end
+end
+)");
+  auto* view = form->FindComponentAs<rtl::TGridTableView>(u"View");
+  const auto& count = *view->ColumnByName(u"Count");
+  const auto& amount = *view->ColumnByName(u"Amount");
+  const auto& name = *view->ColumnByName(u"Name");
+  const struct {
+    int32_t count;
+    double amount;
+    rtl::String name;
+  } records[] = {{-2147483647 - 1, -0.5, u"\U0001F600 smile"},
+                 {2147483647, 1e300, rtl::String(200000, u'\u00e9')},
+                 {-1, 558195, u"Stra\u00dfe \\ 7"},
+                 {0, 0, u"x"}};
+  for (int round = 0; round < 2; ++round) {
+    view->SetRecordCount(0);
+    for (const auto& record : records) {
+      const int at = view->AppendRecord();
+      view->SetValue(at, name, u"first");
+      view->SetValue(at, count, rtl::IntToStr(record.count));
+      view->SetValue(at, amount, rtl::FloatToStr(record.amount));
+      view->SetValue(at, name, record.name);
+    }
+    for (int at = 0; at < view->RecordCount(); ++at) {
+      EXPECT_EQ(view->Value(at, count).AsInteger(), records[at].count) << at;
+      EXPECT_EQ(view->Value(at, amount).AsDouble(), records[at].amount) << at;
+      EXPECT_EQ(view->DisplayText(at, name), records[at].name) << at;
+      EXPECT_EQ(view->Value(at, name).AsString(), records[at].name) << at;
+    }
+  }
 }
 
 class RecordingBackend : public rtl::TFormsBackend {

@@ -124,6 +124,54 @@ TEST_F(ScriptBackendFiles, BoxListIsEmptyWhenNoBoxCameAndTheStateIsPrintedWithou
   EXPECT_NE(printed.find("View[1]: Name="), std::string::npos) << printed;
 }
 
+// Texts of every kind, with what needs an escape or more than one byte before, at and after
+// the places where the grid starts to look at each character: each is saved as its UTF-8 with
+// its escapes and still shows as it was put.
+TEST_F(ScriptBackendFiles, EveryTextIsSavedAsItsUtf8AndShowsAsItWasPut) {
+  const struct {
+    String text;
+    std::string saved;
+  } cases[] = {
+      {u"abcdefgh", "abcdefgh"},
+      {u"abcdefgh\\", "abcdefgh\\\\"},
+      {u"abcd\tefg\r\n", "abcd\\tefg\\r\\n"},
+      {u"abcdefg\u00e9xyz", "abcdefg\xC3\xA9xyz"},
+      {u"abcd\u20AC", "abcd\xE2\x82\xAC"},
+      {u"abcdefgh\U0001F600", "abcdefgh\xF0\x9F\x98\x80"},
+      {u"0123456789abcdef\tg\u00e9", "0123456789abcdef\\tg\xC3\xA9"},
+      {u"abcdefgh\uFF21bc",
+       "abcdefgh\xEF\xBC\xA1"
+       "bc"},
+      {u"\x01\x7F ok", "\x01\x7F ok"},
+      {u"", ""},
+  };
+  // Numbers as FloatToStr writes them, whole ones among them.
+  const struct {
+    String text;
+    std::string saved;
+  } amounts[] = {{u"558195", "558195"}, {u"-3", "-3"}, {u"-0", "0"},      {u"0.25", "0.25"},
+                 {u"1E20", "1E20"},     {u"007", "7"}, {u"-2.5", "-2.5"}, {u"", ""}};
+  auto& view = *form_->FindComponentAs<rtl::TGridTableView>(u"View");
+  const rtl::TGridColumn& name = *view.ColumnByName(u"Name");
+  const rtl::TGridColumn& amount = *view.ColumnByName(u"Amount");
+  view.SetRecordCount(0);
+  std::string expected = "Name\tAmount\n";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const int record = view.AppendRecord();
+    view.SetValue(record, name, cases[i].text);
+    const auto& number = amounts[i % std::size(amounts)];
+    view.SetValue(record, amount, number.text);
+    EXPECT_EQ(rtl::StringToUtf8(view.DisplayText(record, amount)), number.saved) << record;
+    expected += cases[i].saved + "\t" + number.saved + "\n";
+  }
+
+  Play("quiet\nsave-grid View " + PathOf("grid.txt"));
+
+  EXPECT_EQ(temp_.ReadBytes("grid.txt"), expected);
+  for (int record = 0; record < view.RecordCount(); ++record)
+    EXPECT_EQ(view.DisplayText(record, name), cases[record].text) << record;
+}
+
 TEST_F(ScriptBackendFiles, BadStepsAndUnwritableFilesRaise) {
   const std::string missingFolder = PathOf("no-such-folder/grid.txt");
   const struct {

@@ -168,6 +168,34 @@ TEST_F(ExportCommandTest, PreviewColumnsLineUpInCharactersNotBytes) {
   EXPECT_TRUE(multiByte) << "the samples should hold accented letters";
 }
 
+// A name read from a billing file may hold control characters, a backslash and characters of
+// three bytes in UTF-8: the table shows the controls as '?' and the rest as it is, and the row
+// keeps the others' columns.
+TEST_F(ExportCommandTest, PreviewTableShowsControlsInACellAsQuestionMarks) {
+  const std::string line = ReadAll(kSource / "samples" / "sites.txt").substr(0, 176);
+  std::string name = "A\x1b[2J\\B \xE2\x82\xAC";  // 9 characters
+  name.resize(name.size() + 27 - 9, ' ');
+  temp_.WriteBytes("sites-control.txt",
+                   "\xEF\xBB\xBF" + line.substr(0, 61) + name + line.substr(88) + "\r\n");
+  Succeeds("import", {temp_.NativePath("sites-control.txt").string()});
+  const std::string readings = ReadAll(kSource / "samples" / "readings.csv");
+  temp_.WriteBytes("readings.csv", readings.substr(0, readings.find("1204-0031-0020")));
+  Succeeds("readings", {"import", temp_.NativePath("readings.csv").string()});
+  Succeeds("sets", {"create", "Meters", "--folder", Out().string(), "--file", "billing.txt"});
+
+  const ChildResult preview = Qorhost("preview", {"Meters"});
+  ASSERT_EQ(preview.exitCode, 0) << preview.err;
+  const std::vector<std::string> rows = Lines(preview.out);
+  ASSERT_EQ(rows.size(), 1 + 1 + 1u) << preview.out;
+  EXPECT_FALSE(Contains(preview.out, "\x1b")) << preview.out;
+  EXPECT_TRUE(Contains(rows[1], "A?[2J\\B \xE2\x82\xAC  ")) << rows[1];
+  // Where the last column (the date, without blanks) starts, in characters.
+  const auto lastColumn = [](const std::string& text) {
+    return rtl::Utf8ToString(text.substr(0, text.find_last_of(' ') + 1)).size();
+  };
+  EXPECT_EQ(lastColumn(rows[1]), lastColumn(rows[0])) << rows[0] << "\n" << rows[1];
+}
+
 TEST_F(ExportCommandTest, PreviewReportsItsErrorBoxAndTakesTheAnswerToItsQuestion) {
   ImportSamples();
   temp_.WriteBytes("out/billing.txt", "kept");

@@ -54,8 +54,38 @@ TEST(SavedGridTest, CellsOfPrintableAsciiAloneAreKnownAsRead) {
                                            "a\\tb\tx\\ny\t\xC3\xA9\n"
                                            "\x7F\t\x01\tend\\\n";
   const SavedGrid grid = ReadSavedGrid(file);
-  EXPECT_EQ(grid.printableAscii,
+  std::vector<bool> printableAscii;
+  for (size_t row = 0; row < grid.RowCount(); ++row)
+    for (size_t column = 0; column < grid.captions.size(); ++column)
+      printableAscii.push_back(grid.PrintableAscii(row, column));
+  EXPECT_EQ(printableAscii,
             (std::vector<bool>{true, true, true, false, false, false, false, false, true}));
+}
+
+// Cells are scanned several bytes at a time: whatever place a byte beyond printable ASCII or an
+// escape takes in a cell, the cell ends where it ends and is known for what it holds.
+TEST(SavedGridTest, EveryPlaceOfASpecialByteInACellIsFound) {
+  testsupport::TempDir dir;
+  const auto file = dir.Root() / "grid.txt";
+  const struct {
+    std::string saved, plain;
+    bool printableAscii;
+  } specials[] = {{"\x01", "\x01", false}, {"\x7F", "\x7F", false}, {"\xC3\xA9", "\xC3\xA9", false},
+                  {"\\\\", "\\", true},    {"\\t", "\t", false},    {"~", "~", true}};
+  for (const auto& special : specials) {
+    for (size_t before = 0; before < 18; ++before) {
+      const std::string saved =
+          std::string(before, 'a') + special.saved + std::string(17 - before, ' ');
+      std::ofstream(file, std::ios::binary) << "A\tB\n" << saved << "\tz\n";
+      const SavedGrid grid = ReadSavedGrid(file);
+      ASSERT_EQ(grid.RowCount(), 1u);
+      EXPECT_EQ(grid.Cell(0, 0),
+                std::string(before, 'a') + special.plain + std::string(17 - before, ' '));
+      EXPECT_EQ(grid.Cell(0, 1), "z");
+      EXPECT_EQ(grid.PrintableAscii(0, 0), special.printableAscii) << saved;
+      EXPECT_TRUE(grid.PrintableAscii(0, 1));
+    }
+  }
 }
 
 }  // namespace
