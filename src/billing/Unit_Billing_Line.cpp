@@ -132,13 +132,17 @@ class TLineWriter {
       next_ += value.size();
     }
   }
+  // Without branches: in names the ASCII and the other characters alternate unforeseeably.
   void CopyThroughTable(rtl::StringView value) {
+    bool missing = false;
     for (size_t i = 0; i < value.size(); ++i) {
       const char16_t c = value[i];
-      if (c < 0x80) continue;
-      next_[i] = byteOf_[c];
-      if (next_[i] == '\0') complete_ = false;
+      const char byte = byteOf_[c];
+      const bool beyondAscii = c >= 0x80;
+      next_[i] = beyondAscii ? byte : next_[i];
+      missing |= beyondAscii & (byte == '\0');
     }
+    if (missing) complete_ = false;
   }
   static bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
