@@ -108,12 +108,15 @@ class SqliteSiteImport : public SiteImport {
   void Commit() override { transaction_.Commit(); }
 
  private:
-  // False only when no stored site can have this value in the target field.
-  bool MayMatch(const SiteValue& value) const {
+  // False only when no stored site can have this value in the target field. Where the rule
+  // compares a field with itself, the value is noted as a target at once, as the record is
+  // stored next with it there (a record that fails to store ends the import).
+  bool MayMatch(const SiteValue& value) {
     if (searchAlways_) return true;
     if (std::holds_alternative<std::monostate>(value)) return false;  // NULL equals nothing
     const auto* text = std::get_if<std::string>(&value);
-    return !text || targets_.MayContain(*text);
+    if (!text) return true;
+    return SameField() ? targets_.AddAndTellIfSeen(*text) : targets_.MayContain(*text);
   }
 
   // Notes the target value of a site just stored. A number stored into a text column is kept as
@@ -121,11 +124,14 @@ class SqliteSiteImport : public SiteImport {
   void RememberTarget(const std::vector<SiteValue>& values) {
     if (searchAlways_ || !targetIndex_) return;
     const SiteValue& value = values[*targetIndex_];
-    if (const auto* text = std::get_if<std::string>(&value))
-      targets_.Add(*text);
-    else if (!std::holds_alternative<std::monostate>(value))
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      if (!SameField()) targets_.Add(*text);
+    } else if (!std::holds_alternative<std::monostate>(value)) {
       searchAlways_ = true;
+    }
   }
+
+  bool SameField() const { return targetIndex_ == sourceIndex_; }
 
   // Declared first, so that it ends (rolled back unless committed) after the statements are gone.
   Transaction transaction_;

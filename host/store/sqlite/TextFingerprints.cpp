@@ -28,12 +28,21 @@ void TextFingerprints::Grow() {
     if (fingerprint != 0) slots_[SlotOf(fingerprint)] = fingerprint;
 }
 
-void TextFingerprints::Add(std::string_view text) {
+uint64_t& TextFingerprints::SlotForAdding(std::string_view text) {
   if (2 * (count_ + 1) > slots_.size()) Grow();
-  const uint64_t fingerprint = FingerprintOf(text);
-  uint64_t& slot = slots_[SlotOf(fingerprint)];
-  if (slot == 0) ++count_;
-  slot = fingerprint;
+  return slots_[SlotOf(FingerprintOf(text))];
+}
+
+void TextFingerprints::Add(std::string_view text) {
+  AddAndTellIfSeen(text);
+}
+
+bool TextFingerprints::AddAndTellIfSeen(std::string_view text) {
+  uint64_t& slot = SlotForAdding(text);
+  if (slot != 0) return true;
+  ++count_;
+  slot = FingerprintOf(text);
+  return false;
 }
 
 bool TextFingerprints::MayContain(std::string_view text) const {
