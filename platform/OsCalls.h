@@ -132,9 +132,10 @@ struct OsCalls {
   // Closes a file that was written; false when the OS reports that the close failed.
   bool (*closeWritten)(OsHandle file, int* error);
 
-  // Asks the OS to back a large block of memory, not touched yet, with large pages where it
-  // can, so that filling it takes a fraction of the page faults. Only advice: nothing fails.
-  void (*adviseLargePages)(void* memory, size_t size);
+  // Asks the OS to make a large block of memory, not touched yet, ready for writing in one
+  // call, rather than with a page fault for every page as it is filled. Only advice: nothing
+  // fails, and the block's contents stay as they are.
+  void (*prefaultPages)(void* memory, size_t size);
 };
 
 // The active table (the backend of this OS unless a test replaced it).

@@ -17,8 +17,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 // Reads and writes go to the OS in pieces of at most these sizes.
 constexpr size_t kReadPiece = size_t{16} << 20;
 constexpr size_t kWriteChunk = size_t{1} << 20;
-// Files read into memory from this size on ask for large pages.
-constexpr size_t kLargePagesFrom = size_t{4} << 20;
+// Files read into memory from this size on have their memory prefaulted.
+constexpr size_t kPrefaultFrom = size_t{4} << 20;
 
 // Closes a handle on every path out of a scope.
 class HandleGuard {
@@ -206,7 +206,7 @@ TextLines TextLines::LoadFromFile(const String& fileName) {
     void Reserve(size_t n) {
       bytes = std::make_unique_for_overwrite<char[]>(n);
       capacity = n;
-      if (n >= kLargePagesFrom) Os().adviseLargePages(bytes.get(), n);
+      if (n >= kPrefaultFrom) Os().prefaultPages(bytes.get(), n);
     }
     char* Room(size_t filled, size_t wanted) {
       if (capacity - filled < wanted) {
@@ -275,8 +275,8 @@ std::string ReadFileBytes(const String& fileName) {
     std::string bytes;
     void Reserve(size_t n) {
       bytes.reserve(n);
-      if (bytes.capacity() >= kLargePagesFrom)
-        Os().adviseLargePages(bytes.data(), bytes.capacity());
+      if (bytes.capacity() >= kPrefaultFrom)
+        Os().prefaultPages(bytes.data(), bytes.capacity());
       bytes.resize(n);
     }
     char* Room(size_t filled, size_t wanted) {

@@ -337,14 +337,17 @@ bool CloseWritten(OsHandle file, int* error) {
   return false;
 }
 
-// Only the whole pages inside the block are advised.
-void AdviseLargePages(void* memory, size_t size) {
+// Only the whole pages inside the block are advised. Large pages (MADV_HUGEPAGE) would take
+// fewer faults still, but the kernel clears each one whole, and memory that was never touched
+// before makes that slow: a process that reads one large file paid more than it saved.
+void PrefaultPages(void* memory, size_t size) {
   constexpr uintptr_t kPage = 4096;
   const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
   const uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
   const uintptr_t end = (start + size) & ~(kPage - 1);
-#ifdef MADV_HUGEPAGE
-  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  // Kernels before 5.14 refuse the advice, which changes nothing.
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -389,7 +392,7 @@ const OsCalls kPosixOsCalls = {
     MayWrite,
     FlushFolder,
     CloseWritten,
-    AdviseLargePages,
+    PrefaultPages,
 };
 
 }  // namespace

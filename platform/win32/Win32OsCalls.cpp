@@ -341,8 +341,8 @@ bool CloseWritten(OsHandle file, int* error) {
   return Succeeded(::CloseHandle(AsHandle(file)), error);
 }
 
-// Large pages need a privilege that users do not hold; the advice is left alone.
-void AdviseLargePages(void*, size_t) {}
+// Nothing is asked of Windows here: the pages fault in as they are filled.
+void PrefaultPages(void*, size_t) {}
 
 const OsCalls kWin32OsCalls = {
     "win32",
@@ -385,7 +385,7 @@ const OsCalls kWin32OsCalls = {
     MayWrite,
     FlushFolder,
     CloseWritten,
-    AdviseLargePages,
+    PrefaultPages,
 };
 
 }  // namespace

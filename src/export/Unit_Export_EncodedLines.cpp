@@ -16,8 +16,8 @@ char* TEncodedLines::Reserve(size_t room) {
     }
     const size_t capacity = std::max(kBlockSize, room);
     blocks_.push_back({std::unique_ptr<char[]>(new char[capacity]), 0, capacity});
-    // Filled once from start to end: large pages spare most of the page faults.
-    rtl::Os().adviseLargePages(blocks_.back().bytes.get(), capacity);
+    // Filled once from start to end: made ready in one call instead of a fault per page.
+    rtl::Os().prefaultPages(blocks_.back().bytes.get(), capacity);
   }
   return blocks_.back().bytes.get() + blocks_.back().size;
 }

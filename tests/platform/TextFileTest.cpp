@@ -193,12 +193,12 @@ TEST_F(TextFileTest, ReadsIntoABufferOfTheFileSize) {
   EXPECT_LE(bytes.capacity(), content.size() + 16);
 }
 
-// Large pages are asked for the buffer of a large file only, never for memory around it.
-TEST_F(TextFileTest, LargePagesAreAskedForTheBufferOfALargeFileOnly) {
+// Prefaulting is asked for the buffer of a large file only, never for memory around it.
+TEST_F(TextFileTest, PrefaultingIsAskedForTheBufferOfALargeFileOnly) {
   static const void* advised;
   static size_t advisedSize;
   OsCalls calls = Os();
-  calls.adviseLargePages = [](void* memory, size_t size) {
+  calls.prefaultPages = [](void* memory, size_t size) {
     advised = memory;
     advisedSize = size;
   };
