@@ -275,8 +275,7 @@ std::string ReadFileBytes(const String& fileName) {
     std::string bytes;
     void Reserve(size_t n) {
       bytes.reserve(n);
-      if (bytes.capacity() >= kPrefaultFrom)
-        Os().prefaultPages(bytes.data(), bytes.capacity());
+      if (bytes.capacity() >= kPrefaultFrom) Os().prefaultPages(bytes.data(), bytes.capacity());
       bytes.resize(n);
     }
     char* Room(size_t filled, size_t wanted) {
