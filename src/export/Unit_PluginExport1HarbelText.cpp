@@ -1,6 +1,7 @@
 #include "Unit_PluginExport1HarbelText.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -285,8 +286,13 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
                                      ? targetPath
                                      : rtl::IncludeTrailingPathDelimiter(outputFolder) +
                                            rtl::ExtractFileName(fileName.AsString());
-  TFileSave save = outputFolder.empty() ? TFileSave(outputPath, BackupFileName(outputPath))
-                                        : TFileSave(outputPath);
+  std::optional<TFileSave> save;  // an export run's only
+  if (!isPreview) {
+    if (outputFolder.empty())
+      save.emplace(outputPath, BackupFileName(outputPath));
+    else
+      save.emplace(outputPath);
+  }
 
   rtl::TStringList values;
   values.Resize(kValuesCount);
@@ -305,7 +311,7 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
       // A large file is written as it is made; its save begins with the first full block.
       lines.DrainFullBlocks([&](std::string_view block) {
         outputFileName_ = outputPath;
-        save.Write(block);
+        save->Write(block);
       });
     }
     rtl::Application().ProcessMessages();
@@ -314,7 +320,7 @@ void TPluginExport1HarbelText::ExportRecords(TDataSet& dataSet,
   }
   if (isPreview || lines.Count() == 0) return;
   outputFileName_ = outputPath;
-  save.Finish(lines);
+  save->Finish(lines);
 }
 
 // A record that cannot be converted ends the run; its site is named so that it can be found.
