@@ -51,6 +51,17 @@ TRegCurrentUser::TRegCurrentUser() : rtl::TRegIniFile(rtl::KEY_ALL_ACCESS) {
   }
 }
 
+rtl::String TRegCurrentUser::ReadString(const rtl::String& section, const rtl::String& ident,
+                                        const rtl::String& defaultValue) {
+  try {
+    return rtl::TRegIniFile::ReadString(section, ident, defaultValue);
+  } catch (const rtl::ERegistryException& error) {
+    TellOnce(u"The remembered folder could not be read: " + error.Message() +
+             u". The default folder is used instead.");
+    return defaultValue;
+  }
+}
+
 void TRegCurrentUser::WriteString(const rtl::String& section, const rtl::String& ident,
                                   const rtl::String& value) {
   const rtl::String notRemembered = u"The folder \"" + value + u"\" could not be remembered: ";

@@ -20,7 +20,10 @@ class TRegCurrentUser : public rtl::TRegIniFile {
   // is reported at once and left as it is.
   TRegCurrentUser();
 
-  using rtl::TRegIniFile::ReadString;
+  // A remembered folder, or the default when it cannot be read (the store damaged since
+  // start-up, a value of another type); the first such failure is reported with its reason.
+  rtl::String ReadString(const rtl::String& section, const rtl::String& ident,
+                         const rtl::String& defaultValue);
   // Remembers a folder for next time. When it cannot be written the work goes on, and the
   // first such failure is reported with its reason.
   void WriteString(const rtl::String& section, const rtl::String& ident, const rtl::String& value);

@@ -49,6 +49,7 @@ struct FaultyRegistry {
   std::string unreadable;   // when set, every look at the store raises ERegistryException
   bool keysFail = false;    // keys cannot be created
   bool writesFail = false;  // values cannot be written
+  bool numbersStored = false;  // every value read is a number
   std::string reason;       // why the last write failed, as the backend says it
 
   static FaultyRegistry& Of(void* context) { return *static_cast<FaultyRegistry*>(context); }
@@ -66,8 +67,12 @@ struct FaultyRegistry {
         .deleteKey = [](void* c, const String&) { return Look(c), false; },
         .subKeyNames = [](void* c, const String&) { return Look(c), std::vector<String>(); },
         .valueNames = [](void* c, const String&) { return Look(c), std::vector<String>(); },
-        .readValue = [](void* c, const String&,
-                        const String&) { return Look(c), std::optional<Value>(); },
+        .readValue =
+            [](void* c, const String&, const String&) {
+              Look(c);
+              return Of(c).numbersStored ? std::optional<Value>(rtl::registry::DwordValue(7))
+                                         : std::nullopt;
+            },
         .writeValue = [](void* c, const String&, const String&,
                          const Value&) { return Look(c), !Of(c).writesFail; },
         .deleteValue = [](void* c, const String&, const String&) { return Look(c), false; },
@@ -184,6 +189,37 @@ TEST(OsTableFaultsTest, TheLibrarysSettingsTellOnceWhyAFolderIsNotRemembered) {
     const auto write = [&] { settings.WriteString(kSection, u"MRU Folder", u"/data"); };
     EXPECT_EQ(ToldDuring(write), c.toldOnWrite);
     EXPECT_EQ(ToldDuring(write), "");
+    harbel::DestroyRegCurrentUser();
+  }
+}
+
+// A remembered folder that can no longer be read (the store damaged after start-up, a value of
+// another type put there by hand) gives the default folder, told once, and the work goes on.
+TEST(OsTableFaultsTest, TheLibrarysSettingsGiveTheDefaultFolderWhenTheStoreCannotBeRead) {
+  struct Case {
+    const char* fault;
+    std::function<void(FaultyRegistry&)> armAfterStart;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"store unreadable", [](FaultyRegistry& r) { r.unreadable = kUnreadable; }, kUnreadable},
+      {"a number stored", [](FaultyRegistry& r) { r.numbersStored = true; },
+       "Invalid data type for 'MRU Folder'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    FaultyRegistry registry;
+    const rtl::registry::ScopedRegistryOs scoped(registry.Calls());
+    harbel::CreateRegCurrentUser();
+    c.armAfterStart(registry);
+    String folder;
+    const auto read = [&] {
+      folder = harbel::RegCurrentUser()->ReadString(kSection, u"MRU Folder", u"/default");
+    };
+    EXPECT_EQ(ToldDuring(read), "The remembered folder could not be read: " + c.reason +
+                                    ". The default folder is used instead.\n");
+    EXPECT_EQ(folder, u"/default");
+    EXPECT_EQ(ToldDuring(read), "");
     harbel::DestroyRegCurrentUser();
   }
 }
