@@ -36,6 +36,15 @@ void TellOnce(const rtl::String& text) {
   rtl::Os().tellUser(text);
 }
 
+bool StoreReadable() {
+  try {
+    rtl::registry::KeyExists(KeyPath());
+    return true;
+  } catch (const rtl::ERegistryException&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 TRegCurrentUser::TRegCurrentUser() : rtl::TRegIniFile(rtl::KEY_ALL_ACCESS) {
@@ -56,6 +65,7 @@ rtl::String TRegCurrentUser::ReadString(const rtl::String& section, const rtl::S
   try {
     return rtl::TRegIniFile::ReadString(section, ident, defaultValue);
   } catch (const rtl::ERegistryException& error) {
+    if (StoreReadable()) throw;
     TellOnce(u"The remembered folder could not be read: " + error.Message() +
              u". The default folder is used instead.");
     return defaultValue;

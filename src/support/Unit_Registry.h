@@ -20,8 +20,9 @@ class TRegCurrentUser : public rtl::TRegIniFile {
   // is reported at once and left as it is.
   TRegCurrentUser();
 
-  // A remembered folder, or the default when it cannot be read (the store damaged since
-  // start-up, a value of another type); the first such failure is reported with its reason.
+  // A remembered folder, or the default when the store can no longer be read (damaged since
+  // start-up); the first such failure is reported with its reason. A value of another type
+  // raises, as the base class does: that is the asking operation's error.
   rtl::String ReadString(const rtl::String& section, const rtl::String& ident,
                          const rtl::String& defaultValue);
   // Remembers a folder for next time. When it cannot be written the work goes on, and the

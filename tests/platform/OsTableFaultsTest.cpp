@@ -46,11 +46,11 @@ const std::string kDenied = "HKEY_CURRENT_USER\\Software\\D\\3.2: Access is deni
 
 // A registry whose keys all exist and hold no values, failing as a test sets it.
 struct FaultyRegistry {
-  std::string unreadable;   // when set, every look at the store raises ERegistryException
-  bool keysFail = false;    // keys cannot be created
-  bool writesFail = false;  // values cannot be written
-  bool numbersStored = false;  // every value read is a number
-  std::string reason;       // why the last write failed, as the backend says it
+  std::string unreadable;      // when set, every look at the store raises ERegistryException
+  bool keysFail = false;       // keys cannot be created
+  bool writesFail = false;     // values cannot be written
+  bool numbersStored = false;  // every value is a number
+  std::string reason;          // why the last write failed, as the backend says it
 
   static FaultyRegistry& Of(void* context) { return *static_cast<FaultyRegistry*>(context); }
   static void Look(void* context) {
@@ -193,35 +193,24 @@ TEST(OsTableFaultsTest, TheLibrarysSettingsTellOnceWhyAFolderIsNotRemembered) {
   }
 }
 
-// A remembered folder that can no longer be read (the store damaged after start-up, a value of
-// another type put there by hand) gives the default folder, told once, and the work goes on.
+// A store damaged after start-up gives the default folder, told once, and the work goes on; a
+// value of another type is still the error of the operation that reads it.
 TEST(OsTableFaultsTest, TheLibrarysSettingsGiveTheDefaultFolderWhenTheStoreCannotBeRead) {
-  struct Case {
-    const char* fault;
-    std::function<void(FaultyRegistry&)> armAfterStart;
-    std::string reason;
+  FaultyRegistry registry;
+  const rtl::registry::ScopedRegistryOs scoped(registry.Calls());
+  harbel::CreateRegCurrentUser();
+  String folder;
+  const auto read = [&] {
+    folder = harbel::RegCurrentUser()->ReadString(kSection, u"MRU Folder", u"/default");
   };
-  const Case cases[] = {
-      {"store unreadable", [](FaultyRegistry& r) { r.unreadable = kUnreadable; }, kUnreadable},
-      {"a number stored", [](FaultyRegistry& r) { r.numbersStored = true; },
-       "Invalid data type for 'MRU Folder'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
-    FaultyRegistry registry;
-    const rtl::registry::ScopedRegistryOs scoped(registry.Calls());
-    harbel::CreateRegCurrentUser();
-    c.armAfterStart(registry);
-    String folder;
-    const auto read = [&] {
-      folder = harbel::RegCurrentUser()->ReadString(kSection, u"MRU Folder", u"/default");
-    };
-    EXPECT_EQ(ToldDuring(read), "The remembered folder could not be read: " + c.reason +
-                                    ". The default folder is used instead.\n");
-    EXPECT_EQ(folder, u"/default");
-    EXPECT_EQ(ToldDuring(read), "");
-    harbel::DestroyRegCurrentUser();
-  }
+  registry.numbersStored = true;
+  EXPECT_EQ(Raised(read), "Invalid data type for 'MRU Folder'");
+  registry.unreadable = kUnreadable;
+  EXPECT_EQ(ToldDuring(read), "The remembered folder could not be read: " + kUnreadable +
+                                  ". The default folder is used instead.\n");
+  EXPECT_EQ(folder, u"/default");
+  EXPECT_EQ(ToldDuring(read), "");
+  harbel::DestroyRegCurrentUser();
 }
 
 // ---- Special folders ---------------------------------------------------------------------------
