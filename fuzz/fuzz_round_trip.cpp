@@ -167,8 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   harbel::TEncodedLines lines(page);
   lines.Add(line);
   const std::string bytes(lines.Blocks().at(0));
-  // An ANSI file has no byte-order mark, but one that begins with the bytes of one (a site id
-  // "ÿþ" in Windows-1252) reads as if it had: the line cannot carry such a start.
+  // A line that begins with the bytes of a byte-order mark (a site id "ÿþ" in Windows-1252)
+  // would read back as another encoding; the export refuses it as a file's first line.
   for (std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
     if (bytes.starts_with(mark)) return 0;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "OsCalls.h"
 
@@ -33,6 +34,14 @@ void TEncodedLines::CommitLine(size_t length) {
   end[1] = '\n';
   block.size += length + 2;
   ++count_;
+}
+
+bool TEncodedLines::BeginsWithByteOrderMark() const {
+  if (drainedBytes_ > 0 || blocks_.empty()) return false;
+  const std::string_view start(blocks_.front().bytes.get(), blocks_.front().size);
+  for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+    if (start.starts_with(mark)) return true;
+  return false;
 }
 
 void TEncodedLines::Add(rtl::StringView line) {

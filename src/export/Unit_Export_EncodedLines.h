@@ -31,6 +31,10 @@ class TEncodedLines {
   // need the code page itself), made on first use; nullptr in other code pages.
   const char* SingleByteTable();
 
+  // Whether the file would begin with the bytes of a byte-order mark (UTF-8, UTF-16 either way),
+  // which a reader takes for the file's encoding; asked while the first block is still held.
+  bool BeginsWithByteOrderMark() const;
+
   size_t Count() const { return count_; }
   uint64_t ByteSize() const;
   // The file's bytes that are still held, in order.

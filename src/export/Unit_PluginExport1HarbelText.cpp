@@ -332,6 +332,8 @@ void TPluginExport1HarbelText::ConvertRecord(TDataSet& dataSet, rtl::TStringList
     } else {
       record_.Fetch();
       AddBillingLine(*lines);
+      if (lines->Count() == 1 && lines->BeginsWithByteOrderMark())
+        throw rtl::Exception(LoadStr(Str::ExportBeginsAsByteOrderMark));
     }
   } catch (const std::exception& error) {
     rtl::String site;

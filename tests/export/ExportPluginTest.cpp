@@ -286,6 +286,31 @@ TEST_F(ExportPluginTest, RecordThatCannotBeConvertedEndsTheRunWithoutAFile) {
   EXPECT_EQ(ErrorText(), "");
 }
 
+// A file that began with the bytes of a byte-order mark would be read back in another encoding:
+// such a first line ends the run, and the same site id further down is written as it is.
+TEST_F(ExportPluginTest, FirstLineThatWouldReadAsAByteOrderMarkEndsTheRun) {
+  const char16_t* const starts[] = {u"\u00FF\u00FE00-0000-0001", u"\u00FE\u00FF00-0000-0001",
+                                    u"\u00EF\u00BB\u00BF0-0000-0001"};
+  for (const char16_t* site : starts) {
+    SCOPED_TRACE(rtl::StringToUtf8(site));
+    dir_.WriteBytes("export.txt", "older\r\n");
+    dialogs_.answers = {rtl::ModalResult::Yes, rtl::ModalResult::Yes};
+    SetReadings({Reading({{u"SITE", Cell::Str(site)}}), Reading()});
+    EXPECT_EQ(ExecuteError(), "");
+    EXPECT_EQ(ErrorText(), "Site " + rtl::StringToUtf8(site) +
+                               ": The billing file would begin with the bytes of a byte-order "
+                               "mark, and an import would read it in another encoding.");
+    EXPECT_EQ(dir_.ReadBytes("export.txt"), "older\r\n");
+    EXPECT_FALSE(Exists("export (orig).txt"));
+
+    SetReadings({Reading(), Reading({{u"SITE", Cell::Str(site)}})});
+    EXPECT_EQ(ExecuteError(), "");
+    EXPECT_EQ(ErrorText(), "");
+    EXPECT_EQ(plugin_.GetInsertedCount(), 2);
+    std::filesystem::remove(dir_.NativePath("export (orig).txt"));
+  }
+}
+
 TEST_F(ExportPluginTest, FailedWriteIsReportedWithThePathThatWasNotWritten) {
   SetOutputFolder(u"/nonexistent/out");
   EXPECT_EQ(ExecuteError(), "");
