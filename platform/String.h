@@ -26,6 +26,8 @@ char* EncodeUtf8(StringView text, char* target);
 // Removes leading and trailing characters whose code is 32 or less.
 String Trim(StringView text);
 StringView TrimView(StringView text);
+// Equal but for the case of the ASCII letters, as component and property names compare.
+bool SameText(StringView a, StringView b);
 
 // ASCII-only helpers for building texts from numbers and literals.
 String AsciiToString(std::string_view ascii);

@@ -15,17 +15,6 @@ namespace {
 
 TFormsBackend* g_backend = nullptr;
 
-bool SameNameAscii(StringView a, StringView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 TFormsBackend* FormsBackend() {
@@ -87,7 +76,7 @@ void TComponent::RemoveComponent(TComponent* component) {
 TComponent* TComponent::FindComponent(StringView name) const {
   if (name.empty()) return nullptr;
   for (TComponent* component : components_) {
-    if (SameNameAscii(component->Name(), name)) return component;
+    if (SameText(component->Name(), name)) return component;
   }
   return nullptr;
 }

@@ -7,17 +7,6 @@ void RegisterStandardComponentClasses(std::map<String, TComponentFactory>& class
 
 namespace {
 
-bool SameTextAscii(StringView a, StringView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::map<String, TComponentFactory>& ComponentClasses() {
   static std::map<String, TComponentFactory> classes = [] {
     std::map<String, TComponentFactory> standard;
@@ -78,8 +67,8 @@ int32_t TDefinitionContext::Integer(const TPropertyValue& value) const {
 
 bool TDefinitionContext::Boolean(const TPropertyValue& value) const {
   String name = Identifier(value);
-  if (SameTextAscii(name, u"True")) return true;
-  if (SameTextAscii(name, u"False")) return false;
+  if (SameText(name, u"True")) return true;
+  if (SameText(name, u"False")) return false;
   Fail(u"Invalid property value");
 }
 
@@ -120,7 +109,7 @@ TPropertyValue TDefinitionContext::Resolved(const TPropertyValue& value) const {
 
 TComponent* TDefinitionContext::Component(const TPropertyValue& value) const {
   String name = Identifier(value);
-  if (SameTextAscii(name, root_.Name())) return &root_;
+  if (SameText(name, root_.Name())) return &root_;
   if (TComponent* component = root_.FindComponent(name)) return component;
   Fail(u"Component " + name + u" not found");
 }
