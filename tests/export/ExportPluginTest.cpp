@@ -298,8 +298,8 @@ TEST_F(ExportPluginTest, FirstLineThatWouldReadAsAByteOrderMarkEndsTheRun) {
     SetReadings({Reading({{u"SITE", Cell::Str(site)}}), Reading()});
     EXPECT_EQ(ExecuteError(), "");
     EXPECT_EQ(ErrorText(), "Site " + rtl::StringToUtf8(site) +
-                               ": The billing file would begin with the bytes of a byte-order "
-                               "mark, and an import would read it in another encoding.");
+                               ": The file would begin with the bytes of a byte-order mark and "
+                               "read back in another encoding.");
     EXPECT_EQ(dir_.ReadBytes("export.txt"), "older\r\n");
     EXPECT_FALSE(Exists("export (orig).txt"));
 
