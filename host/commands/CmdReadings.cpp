@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "LimitOption.h"
 #include "String.h"
 #include "SysUtils.h"
 #include "TextFile.h"
@@ -22,7 +23,6 @@ namespace qorhost {
 
 namespace {
 
-const OptionSpec kLimit{"limit", "N", "list at most N readings"};
 const OptionSpec kFile{"file", "CSV", "delete: the readings of this readings file"};
 const OptionSpec kRange{"range", "RANGE",
                         "delete: the readings of a time range as export sets name it (Today, "
@@ -146,14 +146,7 @@ std::string IsoDateTime(std::string stored) {
 }
 
 int ListReadings(const Options& options) {
-  std::optional<int64_t> limit;
-  if (options.Has(kLimit.name)) {
-    try {
-      limit = std::stoll(options.Value(kLimit.name));
-    } catch (const std::exception&) {
-      throw UsageError("--limit takes a number");
-    }
-  }
+  const std::optional<int64_t> limit = LimitOf(options);
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::unique_ptr<ReadingStore> store = MakeReadingStore(*database);
   if (options.Json()) {
@@ -205,7 +198,7 @@ const CommandRegistration kReadings(
                   .example = "qorhost readings import samples/readings.csv"},
                  {.name = "list",
                   .summary = "lists the stored readings by site and date",
-                  .options = {kLimit},
+                  .options = {LimitOption("readings")},
                   .example = "qorhost readings list --limit 10\nqorhost readings list --json"},
                  {.name = "delete",
                   .summary = "deletes the readings of a readings file or of a time range",
