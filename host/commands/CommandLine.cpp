@@ -117,6 +117,7 @@ class OptionParser {
   }
 
   void Parse(const std::vector<std::string>& args, const std::vector<std::string>& path) {
+    RefuseFlagValues(args, path);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
       app_.parse(reversed);
@@ -155,6 +156,22 @@ class OptionParser {
   }
 
  private:
+  // CLI11 would read "--json=false" as --json given; a flag is given or not.
+  void RefuseFlagValues(const std::vector<std::string>& args,
+                        const std::vector<std::string>& path) const {
+    for (const std::string& arg : args) {
+      if (arg == "--") return;
+      const size_t equals = arg.find('=');
+      if (arg.rfind("--", 0) != 0 || equals == std::string::npos) continue;
+      const std::string name = arg.substr(2, equals - 2);
+      const bool flag = name == "help" || name == "version" ||
+                        std::any_of(declared_.begin(), declared_.end(), [&](const auto& entry) {
+                          return entry.second->name == name && entry.second->valueName.empty();
+                        });
+      if (flag) throw UsageError(Where(path) + ": --" + name + " takes no value", path);
+    }
+  }
+
   void Add(const OptionSpec& declared) {
     for (const auto& [option, known] : declared_)
       if (known->name == declared.name) return;  // declared by the command and global alike

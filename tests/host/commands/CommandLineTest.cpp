@@ -106,6 +106,9 @@ TEST_F(CommandLineTest, EveryFormGivesItsExitCodeAndText) {
       {{"sets", "list", "extra"}, {}, 2, Stream::Err, "sets list: takes no arguments"},
       {{"readings", "import"}, {}, 2, Stream::Err, "readings import: give exactly one FILE"},
       {{"readings", "list", "x"}, {}, 2, Stream::Err, "readings list: takes no arguments"},
+      // A flag takes no value: "--json=false" would otherwise mean --json.
+      {{"--db", "DB", "sites", "--json=false"}, {}, 2, Stream::Err, "--json takes no value"},
+      {{"--quiet=no", "--db", "DB", "sites"}, {}, 2, Stream::Err, "--quiet takes no value"},
       // A limit is a whole number of 0 or more, for readings as for sites.
       {{"--db", "DB", "readings", "list", "--limit", "-1"}, {}, 2, Stream::Err, "not '-1'"},
       {{"--db", "DB", "readings", "list", "--limit", "2x"}, {}, 2, Stream::Err, "not '2x'"},
