@@ -63,6 +63,12 @@ int Run(const std::vector<std::string>& args) {
   qorhost::CommandLine line;
   try {
     line = qorhost::ParseCommandLine(args);
+  } catch (const qorhost::MissingCommand& error) {
+    if (json)
+      ReportFailure(json, error.what());
+    else
+      std::fputs(qorhost::OverviewHelp().c_str(), stderr);
+    return kWrongCommandLine;
   } catch (const qorhost::UsageError& error) {
     ReportFailure(json, error.what());
     if (!json) PrintHelpHint(error.Command());
@@ -85,10 +91,5 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    std::fputs(qorhost::OverviewHelp().c_str(), stderr);
-    return kWrongCommandLine;
-  }
-  return Finish(Run(args));
+  return Finish(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

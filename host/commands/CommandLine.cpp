@@ -249,7 +249,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   line.path = split.path;
   parser.ReadInto(line.options);
-  if (parser.Help() || (!split.command && !parser.Version())) {
+  if (!split.command && !parser.Help() && !parser.Version()) throw MissingCommand();
+  if (parser.Help()) {
     // The help of the command named, with the arguments given to "help" itself.
     Options help;
     for (const auto& [name, value] : line.options.InOrder()) help.Add(name, value);

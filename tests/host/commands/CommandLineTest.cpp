@@ -106,6 +106,10 @@ TEST_F(CommandLineTest, EveryFormGivesItsExitCodeAndText) {
       {{"sets", "list", "extra"}, {}, 2, Stream::Err, "sets list: takes no arguments"},
       {{"readings", "import"}, {}, 2, Stream::Err, "readings import: give exactly one FILE"},
       {{"readings", "list", "x"}, {}, 2, Stream::Err, "readings list: takes no arguments"},
+      // Options without a command are a command line that does not fit, as no arguments are.
+      {{}, {}, 2, Stream::Err, "usage: qorhost [OPTIONS] COMMAND"},
+      {{"--db", "DB"}, {}, 2, Stream::Err, "usage: qorhost [OPTIONS] COMMAND"},
+      {{"--json"}, {}, 2, Stream::Out, "{\"type\":\"error\",\"error\":\"qorhost: give a command"},
       // A flag takes no value: "--json=false" would otherwise mean --json.
       {{"--db", "DB", "sites", "--json=false"}, {}, 2, Stream::Err, "--json takes no value"},
       {{"--quiet=no", "--db", "DB", "sites"}, {}, 2, Stream::Err, "--quiet takes no value"},
