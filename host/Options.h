@@ -14,6 +14,14 @@ namespace qorhost {
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // `command`: the command or action ({"sets", "create"}) whose help page describes the fault.
+  UsageError(const std::string& message, std::vector<std::string> command)
+      : std::runtime_error(message), command_(std::move(command)) {}
+
+  const std::vector<std::string>& Command() const { return command_; }
+
+ private:
+  std::vector<std::string> command_;
 };
 
 struct OptionSpec {

@@ -46,14 +46,32 @@ int Finish(int code) {
   return kFailed;
 }
 
+// Where to read about a command line that does not fit: the page of the command concerned.
+void PrintHelpHint(const std::vector<std::string>& command) {
+  if (command.empty() || command[0] == "help")
+    std::fprintf(stderr, "\"qorhost --help\" lists the commands and options.\n");
+  else
+    std::fprintf(stderr, "\"%s\" describes the command.\n",
+                 ("qorhost help" + Where(command).substr(std::string("qorhost").size())).c_str());
+}
+
 int Run(const std::vector<std::string>& args) {
-  const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+  // Known before the command line is read, so that a fault in it is reported as JSON too;
+  // after "--" the word is an argument.
+  const auto optionsEnd = std::find(args.begin(), args.end(), "--");
+  const bool json = std::find(args.begin(), optionsEnd, "--json") != optionsEnd;
   qorhost::CommandLine line;
   try {
     line = qorhost::ParseCommandLine(args);
+  } catch (const qorhost::MissingCommand& error) {
+    if (json)
+      ReportFailure(json, error.what());
+    else
+      std::fputs(qorhost::OverviewHelp().c_str(), stderr);
+    return kWrongCommandLine;
   } catch (const qorhost::UsageError& error) {
     ReportFailure(json, error.what());
-    if (!json) std::fprintf(stderr, "\"qorhost --help\" lists the commands and options.\n");
+    if (!json) PrintHelpHint(error.Command());
     return kWrongCommandLine;
   }
   qorhost::SetProgressShown(!line.options.Quiet());
@@ -62,12 +80,7 @@ int Run(const std::vector<std::string>& args) {
     return line.command->run(line.options);
   } catch (const qorhost::UsageError& error) {
     ReportFailure(json, json ? error.what() : where + ": " + error.what());
-    if (!json && line.command->name == "help") {
-      std::fprintf(stderr, "\"qorhost --help\" lists the commands.\n");
-    } else if (!json) {
-      std::fprintf(stderr, "\"qorhost help%s\" describes the command.\n",
-                   where.substr(std::string("qorhost").size()).c_str());
-    }
+    if (!json) PrintHelpHint(line.path);
     return kWrongCommandLine;
   } catch (const std::exception& error) {
     ReportFailure(json, json ? error.what() : where + ": " + error.what());
@@ -78,10 +91,5 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    std::fputs(qorhost::OverviewHelp().c_str(), stderr);
-    return kWrongCommandLine;
-  }
-  return Finish(Run(args));
+  return Finish(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "LimitOption.h"
 #include "String.h"
 #include "SysUtils.h"
 #include "TextFile.h"
@@ -22,7 +23,6 @@ namespace qorhost {
 
 namespace {
 
-const OptionSpec kLimit{"limit", "N", "list at most N readings"};
 const OptionSpec kFile{"file", "CSV", "delete: the readings of this readings file"};
 const OptionSpec kRange{"range", "RANGE",
                         "delete: the readings of a time range as export sets name it (Today, "
@@ -30,14 +30,26 @@ const OptionSpec kRange{"range", "RANGE",
 const OptionSpec kFrom{"from", "DATE", "delete: the first day (YYYY-MM-DD)"};
 const OptionSpec kTo{"to", "DATE", "delete: the last day (YYYY-MM-DD)"};
 
-// The file's problems on standard error, and the failure that ends the command.
-[[noreturn]] void ReportProblems(const std::vector<ReadingProblem>& problems,
-                                 const std::string& file) {
-  for (const ReadingProblem& problem : problems)
-    std::fprintf(stderr, "%s: line %lld: %s\n", file.c_str(), static_cast<long long>(problem.line),
-                 problem.message.c_str());
-  throw std::runtime_error(std::to_string(problems.size()) + " problems; nothing of " + file +
-                           " was stored");
+// The file's problems, on standard error or as "problem" objects with --json, and the failure
+// that ends the command, saying what is left as it was (`unchanged`).
+[[noreturn]] void ReportProblems(const Options& options,
+                                 const std::vector<ReadingProblem>& problems,
+                                 const std::string& file, const std::string& unchanged) {
+  JsonLinesWriter json(stdout);
+  for (const ReadingProblem& problem : problems) {
+    if (options.Json()) {
+      json.Write(JsonObject()
+                     .Add("type", "problem")
+                     .Add("file", file)
+                     .Add("line", problem.line)
+                     .Add("error", problem.message));
+    } else {
+      std::fprintf(stderr, "%s: line %lld: %s\n", file.c_str(),
+                   static_cast<long long>(problem.line), TerminalSafe(problem.message).c_str());
+    }
+  }
+  throw std::runtime_error(std::to_string(problems.size()) +
+                           (problems.size() == 1 ? " problem; " : " problems; ") + unchanged);
 }
 
 // The readings of a file; a device or a FIFO is refused before anything is read from it.
@@ -52,9 +64,8 @@ ReadingsFile ReadReadingsFile(const std::string& file) {
 
 int ImportReadings(const Options& options, const std::string& file) {
   const ReadingsFile readings = ReadReadingsFile(file);
-  if (!readings.problems.empty()) {
-    ReportProblems(readings.problems, file);
-  }
+  const std::string unchanged = "nothing of " + file + " was stored";
+  if (!readings.problems.empty()) ReportProblems(options, readings.problems, file, unchanged);
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   std::optional<ProgressDisplay> progress;
   if (ProgressShown() && !options.Json())
@@ -67,9 +78,7 @@ int ImportReadings(const Options& options, const std::string& file) {
     progress->Update(static_cast<int64_t>(readings.readings.size()));
     progress->Finish();
   }
-  if (!result.problems.empty()) {
-    ReportProblems(result.problems, file);
-  }
+  if (!result.problems.empty()) ReportProblems(options, result.problems, file, unchanged);
   if (options.Json()) {
     JsonLinesWriter(stdout).Write(
         JsonObject()
@@ -103,10 +112,8 @@ int DeleteReadings(const Options& options) {
   if (byFile) {
     const std::string& file = options.Value(kFile.name);
     const ReadingsFile readings = ReadReadingsFile(file);
-    if (!readings.problems.empty()) {
-      ReportProblems(readings.problems, file);
-      return 1;
-    }
+    if (!readings.problems.empty())
+      ReportProblems(options, readings.problems, file, "no reading was deleted");
     const std::unique_ptr<Database> database = OpenExistingDatabase(options);
     deleted = MakeReadingStore(*database)->DeleteSame(readings.readings);
   } else {
@@ -124,7 +131,11 @@ int DeleteReadings(const Options& options) {
     const std::unique_ptr<Database> database = OpenExistingDatabase(options);
     deleted = MakeReadingStore(*database)->DeleteDated(span.from, span.until);
   }
-  std::printf("Deleted %lld reading%s\n", static_cast<long long>(deleted), deleted == 1 ? "" : "s");
+  if (options.Json())
+    JsonLinesWriter(stdout).Write(JsonObject().Add("type", "deleted").Add("readings", deleted));
+  else
+    std::printf("Deleted %lld reading%s\n", static_cast<long long>(deleted),
+                deleted == 1 ? "" : "s");
   return 0;
 }
 
@@ -135,14 +146,7 @@ std::string IsoDateTime(std::string stored) {
 }
 
 int ListReadings(const Options& options) {
-  std::optional<int64_t> limit;
-  if (options.Has(kLimit.name)) {
-    try {
-      limit = std::stoll(options.Value(kLimit.name));
-    } catch (const std::exception&) {
-      throw UsageError("--limit takes a number");
-    }
-  }
+  const std::optional<int64_t> limit = LimitOf(options);
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::unique_ptr<ReadingStore> store = MakeReadingStore(*database);
   if (options.Json()) {
@@ -175,10 +179,14 @@ int ListReadings(const Options& options) {
 
 int RunReadings(const Options& options) {
   const std::vector<std::string>& args = options.Positional();
-  if (args.size() == 2 && args[0] == "import") return ImportReadings(options, args[1]);
-  if (args.size() == 1 && args[0] == "list") return ListReadings(options);
-  if (args.size() == 1 && args[0] == "delete") return DeleteReadings(options);
-  throw UsageError("give import FILE, list, or delete");
+  const std::string action = args.empty() ? "" : args[0];
+  if (action == "import") {
+    if (args.size() != 2) throw UsageError("give exactly one FILE");
+    return ImportReadings(options, args[1]);
+  }
+  if (action != "list" && action != "delete") throw UsageError("give import FILE, list, or delete");
+  if (args.size() != 1) throw UsageError("takes no arguments");
+  return action == "list" ? ListReadings(options) : DeleteReadings(options);
 }
 
 const CommandRegistration kReadings(
@@ -190,7 +198,7 @@ const CommandRegistration kReadings(
                   .example = "qorhost readings import samples/readings.csv"},
                  {.name = "list",
                   .summary = "lists the stored readings by site and date",
-                  .options = {kLimit},
+                  .options = {LimitOption("readings")},
                   .example = "qorhost readings list --limit 10\nqorhost readings list --json"},
                  {.name = "delete",
                   .summary = "deletes the readings of a readings file or of a time range",

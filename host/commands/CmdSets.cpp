@@ -253,10 +253,10 @@ int DeleteSet(const Options& options, const std::string& name) {
 int RunSets(const Options& options) {
   const std::vector<std::string>& args = options.Positional();
   const std::string action = args.empty() ? "" : args[0];
-  const size_t expected = action == "list" ? 1 : 2;
-  if (args.size() != expected ||
-      (action != "create" && action != "list" && action != "show" && action != "delete"))
+  if (action != "create" && action != "list" && action != "show" && action != "delete")
     throw UsageError("give create NAME, list, show NAME or delete NAME");
+  if (action == "list" && args.size() != 1) throw UsageError("takes no arguments");
+  if (action != "list" && args.size() != 2) throw UsageError("give exactly one export set NAME");
   if (action == "create") return CreateSet(options, args[1]);
   if (action == "list") return ListSets(options);
   if (action == "show") return ShowSet(options, args[1]);

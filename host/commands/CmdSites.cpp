@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "LimitOption.h"
 #include "report/JsonLines.h"
 #include "store/HostDatabase.h"
 #include "store/SiteStore.h"
@@ -13,25 +14,6 @@
 namespace qorhost {
 
 namespace {
-
-const OptionSpec& LimitOption() {
-  static const OptionSpec option{"limit", "N", "show at most N sites"};
-  return option;
-}
-
-std::optional<int64_t> Limit(const Options& options) {
-  if (!options.Has(LimitOption().name)) return std::nullopt;
-  const std::string text = options.Value(LimitOption().name);
-  size_t used = 0;
-  long long limit = -1;
-  try {
-    limit = std::stoll(text, &used);
-  } catch (const std::exception&) {
-  }
-  if (used != text.size() || limit < 0)
-    throw UsageError("--limit wants a whole number of 0 or more, not '" + text + "'");
-  return limit;
-}
 
 // Characters, not bytes, of UTF-8 text: what the text takes on a terminal in most cases.
 size_t DisplayWidth(const std::string& utf8) {
@@ -86,7 +68,7 @@ void PrintJson(const SiteTable& table) {
 
 int RunSites(const Options& options) {
   if (!options.Positional().empty()) throw UsageError("takes no arguments");
-  const std::optional<int64_t> limit = Limit(options);
+  const std::optional<int64_t> limit = LimitOf(options);
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const SiteTable table = MakeSiteStore(*database)->List(limit);
   if (options.Has(JsonOption().name))
@@ -98,7 +80,7 @@ int RunSites(const Options& options) {
 
 const CommandRegistration kSites({.name = "sites",
                                   .summary = "lists the meter sites in the database",
-                                  .options = {LimitOption()},
+                                  .options = {LimitOption("sites")},
                                   .example = "qorhost sites --limit 10\nqorhost sites --json",
                                   .run = RunSites});
 

@@ -93,7 +93,7 @@ Split SplitNames(const std::vector<std::string>& args) {
     if (found == choices.end()) {
       const std::string what = split.command ? Where(split.path) + ": unknown action '"
                                              : std::string("qorhost: unknown command '");
-      throw UsageError(what + arg + "'" + DidYouMean(arg, NamesOf(choices)));
+      throw UsageError(what + arg + "'" + DidYouMean(arg, NamesOf(choices)), split.path);
     }
     split.command = *found;
     split.path.push_back(arg);
@@ -117,22 +117,25 @@ class OptionParser {
   }
 
   void Parse(const std::vector<std::string>& args, const std::vector<std::string>& path) {
+    RefuseFlagValues(args, path);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
       app_.parse(reversed);
     } catch (const CLI::ParseError& error) {
-      throw UsageError(Where(path) + ": " + error.what());
+      throw UsageError(Where(path) + ": " + error.what(), path);
     }
-    const std::vector<std::string> extras = app_.remaining(false);
+    std::vector<std::string> extras = app_.remaining(false);
+    // CLI11 passes on the "--" that ended the options; what followed it went to the arguments.
+    std::erase(extras, "--");
     if (extras.empty()) return;
     const std::string& first = extras.front();
     if (IsOption(first)) {
       const std::string name = first.substr(0, first.find('='));
       std::vector<std::string> known = {"--help"};
       for (const auto& [option, declared] : declared_) known.push_back("--" + declared->name);
-      throw UsageError(Where(path) + ": unknown option " + name + DidYouMean(name, known));
+      throw UsageError(Where(path) + ": unknown option " + name + DidYouMean(name, known), path);
     }
-    throw UsageError(Where(path) + ": unexpected argument '" + first + "'");
+    throw UsageError(Where(path) + ": unexpected argument '" + first + "'", path);
   }
 
   bool Help() const { return help_->count() > 0; }
@@ -153,6 +156,22 @@ class OptionParser {
   }
 
  private:
+  // CLI11 would read "--json=false" as --json given; a flag is given or not.
+  void RefuseFlagValues(const std::vector<std::string>& args,
+                        const std::vector<std::string>& path) const {
+    for (const std::string& arg : args) {
+      if (arg == "--") return;
+      const size_t equals = arg.find('=');
+      if (arg.rfind("--", 0) != 0 || equals == std::string::npos) continue;
+      const std::string name = arg.substr(2, equals - 2);
+      const bool flag = name == "help" || name == "version" ||
+                        std::any_of(declared_.begin(), declared_.end(), [&](const auto& entry) {
+                          return entry.second->name == name && entry.second->valueName.empty();
+                        });
+      if (flag) throw UsageError(Where(path) + ": --" + name + " takes no value", path);
+    }
+  }
+
   void Add(const OptionSpec& declared) {
     for (const auto& [option, known] : declared_)
       if (known->name == declared.name) return;  // declared by the command and global alike
@@ -178,6 +197,23 @@ const Command& RegisteredCommand(const std::string& name) {
   return found->second;
 }
 
+// Whether "-h" or "--help" comes before any "--".
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == "-h" || arg == "--help") return true;
+  }
+  return false;
+}
+
+CommandLine HelpFor(const std::vector<std::string>& path) {
+  CommandLine line;
+  line.path = path;
+  for (const std::string& name : path) line.options.AddPositional(name);
+  line.command = &RegisteredCommand("help");
+  return line;
+}
+
 }  // namespace
 
 const std::vector<OptionSpec>& GlobalOptions() {
@@ -201,12 +237,20 @@ const Command* FindCommand(const std::vector<std::string>& path) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const Split split = SplitNames(args);
   OptionParser parser(split.command);
-  parser.Parse(split.rest, split.path);
+  try {
+    parser.Parse(split.rest, split.path);
+  } catch (const UsageError&) {
+    // Whoever asks for help is shown it, however the rest of the line is wrong.
+    if (!AsksForHelp(split.rest)) throw;
+    const bool helpCommand = !split.path.empty() && split.path[0] == "help";
+    return HelpFor(helpCommand ? std::vector<std::string>() : split.path);
+  }
 
   CommandLine line;
   line.path = split.path;
   parser.ReadInto(line.options);
-  if (parser.Help() || (!split.command && !parser.Version())) {
+  if (!split.command && !parser.Help() && !parser.Version()) throw MissingCommand();
+  if (parser.Help()) {
     // The help of the command named, with the arguments given to "help" itself.
     Options help;
     for (const auto& [name, value] : line.options.InOrder()) help.Add(name, value);
@@ -225,7 +269,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string actions;
     for (const Command& action : split.command->actions)
       actions += (actions.empty() ? "" : ", ") + action.name;
-    throw UsageError(Where(split.path) + ": give one of its actions: " + actions);
+    throw UsageError(Where(split.path) + ": give one of its actions: " + actions, split.path);
   }
   const Command& command = RegisteredCommand(split.path[0]);
   line.command = &command;

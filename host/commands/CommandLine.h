@@ -11,6 +11,12 @@
 
 namespace qorhost {
 
+// A command line without a command's name (no arguments at all, or options only).
+class MissingCommand : public UsageError {
+ public:
+  MissingCommand() : UsageError("qorhost: give a command; \"qorhost --help\" lists them") {}
+};
+
 // The options that every command takes.
 const std::vector<OptionSpec>& GlobalOptions();
 
@@ -20,7 +26,8 @@ struct CommandLine {
   Options options;
 };
 
-// Raises UsageError, naming the command and suggesting the name meant where one is close.
+// Raises UsageError, naming the command and suggesting the name meant where one is close;
+// MissingCommand when no command is named and neither help nor the versions are asked for.
 // "--help" answers the "help" command with the path given as its arguments, "--version" the
 // "version" command.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -116,6 +116,10 @@ std::string TerminalSafe(std::string_view utf8) {
 ProgressDisplay::ProgressDisplay(std::FILE* out, int64_t total, int width, NowFunction now)
     : out_(out), total_(total), width_(width), now_(std::move(now)), started_(now_()) {}
 
+ProgressDisplay::~ProgressDisplay() {
+  ClearLine();
+}
+
 void ProgressDisplay::Update(int64_t done, std::string_view message) {
   done_ = done;
   const Clock::time_point now = now_();
@@ -129,6 +133,7 @@ void ProgressDisplay::Finish() {
   Draw();
   std::fputc('\n', out_);
   std::fflush(out_);
+  drawnOnce_ = false;  // the line is ended; nothing is left to blank
 }
 
 void ProgressDisplay::ClearLine() {

@@ -30,6 +30,11 @@ class ProgressDisplay {
 
   // total 0 means unknown. width is the terminal's width in columns (the line is cut to fit).
   ProgressDisplay(std::FILE* out, int64_t total, int width = 80, NowFunction now = Clock::now);
+  // A display that goes before Finish (a run that failed) blanks its line, so that the error
+  // that follows starts at the beginning of the line.
+  ~ProgressDisplay();
+  ProgressDisplay(const ProgressDisplay&) = delete;
+  ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
   // Records `done` records so far and the latest message (UTF-8); redraws when the last drawing
   // is at least kRedrawInterval old.

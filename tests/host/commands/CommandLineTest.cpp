@@ -49,6 +49,11 @@ TEST_F(CommandLineTest, EveryFormGivesItsExitCodeAndText) {
       {{"--version"}, {}, 0, Stream::Out, "qorhost " QORHOST_SHORT_VERSION "."},
       {{"-V"}, {}, 0, Stream::Out, "lHarbel " QORHOST_SHORT_VERSION "."},
       {{"version"}, {}, 0, Stream::Out, "qorhost " QORHOST_SHORT_VERSION "."},
+      {{"--version", "--library", "/nonexistent/lib.so"},
+       {},
+       1,
+       Stream::Err,
+       "Cannot open file \"/nonexistent/lib.so\". No such file or directory"},
       {{"-h"}, {}, 0, Stream::Out, "\"qorhost help COMMAND\""},
       {{"readings", "import", "--help"}, {}, 0, Stream::Out, "example:\n  qorhost readings import"},
       {{"sets", "create", "--help"}, {}, 0, Stream::Out, "--folder DIR"},
@@ -91,6 +96,37 @@ TEST_F(CommandLineTest, EveryFormGivesItsExitCodeAndText) {
       {{"--db", "DB", "preview", "Meters"}, {}, 1, Stream::Err, "give --yes to replace it"},
       {{"--db", "DB", "export", "Meters", "--no"}, {}, 1, Stream::Err, "already exists"},
       {{"--db", "DB", "export", "Nope", "--json"}, {}, 1, Stream::Out, "{\"type\":\"error\""},
+      // Help wins over what else is wrong on the line.
+      {{"import", "--bogus", "--help"}, {}, 0, Stream::Out, "usage: qorhost import [OPTIONS] FILE"},
+      {{"sets", "create", "-h", "--range"}, {}, 0, Stream::Out, "usage: qorhost sets create"},
+      // "--" ends the options: what follows is an argument, whatever it looks like.
+      {{"--db", "DB", "sites", "--", "--limit"}, {}, 2, Stream::Err, "takes no arguments"},
+      {{"--db", "DB", "readings", "import", "--quiet", "--", "/nonexistent/-r.csv"},
+       {},
+       1,
+       Stream::Err,
+       "Cannot open file \"/nonexistent/-r.csv\""},
+      // An action's missing or extra arguments are named as such.
+      {{"sets", "show"}, {}, 2, Stream::Err, "sets show: give exactly one export set NAME"},
+      {{"sets", "list", "extra"}, {}, 2, Stream::Err, "sets list: takes no arguments"},
+      {{"readings", "import"}, {}, 2, Stream::Err, "readings import: give exactly one FILE"},
+      {{"readings", "list", "x"}, {}, 2, Stream::Err, "readings list: takes no arguments"},
+      // Options without a command are a command line that does not fit, as no arguments are.
+      {{}, {}, 2, Stream::Err, "usage: qorhost [OPTIONS] COMMAND"},
+      {{"--db", "DB"}, {}, 2, Stream::Err, "usage: qorhost [OPTIONS] COMMAND"},
+      {{"--json"}, {}, 2, Stream::Out, "{\"type\":\"error\",\"error\":\"qorhost: give a command"},
+      // A flag takes no value: "--json=false" would otherwise mean --json.
+      {{"--db", "DB", "sites", "--json=false"}, {}, 2, Stream::Err, "--json takes no value"},
+      {{"--quiet=no", "--db", "DB", "sites"}, {}, 2, Stream::Err, "--quiet takes no value"},
+      // A limit is a whole number of 0 or more, for readings as for sites.
+      {{"--db", "DB", "readings", "list", "--limit", "-1"}, {}, 2, Stream::Err, "not '-1'"},
+      {{"--db", "DB", "readings", "list", "--limit", "2x"}, {}, 2, Stream::Err, "not '2x'"},
+      // A mistyped option points to the page of the command that has the option.
+      {{"sets", "create", "M", "--fodler", "x"},
+       {},
+       2,
+       Stream::Err,
+       "\"qorhost help sets create\""},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> args = WithDatabase(c.args);
@@ -145,6 +181,18 @@ TEST_F(CommandLineTest, AFullStandardOutputIsAWriteError) {
       Env());
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_TRUE(Contains(result.err, "qorhost: write error")) << result.err;
+}
+
+// A file whose name starts with a dash is imported after "--".
+TEST_F(CommandLineTest, DoubleDashEndsTheOptions) {
+  std::filesystem::copy_file(Sample("sites.txt"), temp_.Root() / "-sites.txt");
+  const ChildResult result =
+      RunChild("/bin/sh",
+               {"-c", "cd \"$1\" && exec \"$0\" --db \"$2\" import --quiet -- -sites.txt",
+                QORHOST_PATH, temp_.Root().string(), Database().string()},
+               Env());
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(Contains(result.out, "sites updated   25")) << result.out << result.err;
 }
 
 // On a terminal (here a pseudo-terminal of 50 columns) the readings import draws its progress

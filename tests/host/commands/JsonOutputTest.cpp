@@ -2,6 +2,8 @@
 // dates in ISO 8601, and a failure as an "error" object.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -82,6 +84,26 @@ TEST_F(JsonOutputTest, EveryCommandWritesTypedObjects) {
   EXPECT_TRUE(result["error"].is_null());
   EXPECT_EQ(OfType(Objects({"edit", "Meters", "--click", "ActionSave"}), "set")["name"], "Meters");
   EXPECT_EQ(OfType(Objects({"sets", "delete", "March"}), "deleted")["set"], "March");
+  EXPECT_EQ(OfType(Objects({"readings", "delete", "--to", "2024-03-03"}), "deleted")["readings"],
+            0);
+  EXPECT_EQ(OfType(Objects({"readings", "delete", "--file", Sample("readings.csv").string()}),
+                   "deleted")["readings"],
+            25);
+}
+
+// A readings file that cannot be stored: one "problem" per line at fault, then the error.
+TEST_F(JsonOutputTest, ReadingProblemsAreObjects) {
+  const std::filesystem::path file = temp_.Root() / "bad.csv";
+  std::ofstream(file)
+      << "SITE,VALF,DT_RDT_DATE\n1204-0031-0007,1,2024-03-05\nx\nnope,1,2024-03-05\n";
+  const std::vector<json> objects = Objects({"readings", "import", file.string()}, 1);
+  ASSERT_EQ(objects.size(), 2u) << "a line that is no reading is reported before sites are sought";
+  EXPECT_EQ(objects[0]["type"], "problem");
+  EXPECT_EQ(objects[0]["file"], file.string());
+  EXPECT_EQ(objects[0]["line"], 3);
+  EXPECT_TRUE(objects[0]["error"].is_string());
+  EXPECT_EQ(objects[1]["type"], "error");
+  EXPECT_EQ(objects[1]["error"], "1 problem; nothing of " + file.string() + " was stored");
 }
 
 TEST_F(JsonOutputTest, EveryFailureIsAnErrorObject) {
@@ -92,6 +114,7 @@ TEST_F(JsonOutputTest, EveryFailureIsAnErrorObject) {
            {"readings", "import", "/nonexistent/readings.csv"},
            {"edit", "Meters", "--set", "cxTextEditName=", "--click", "ActionSave"},
            {"sites", "--limit", "-1"},
+           {"sets", "show", "Caf\xe9 \xc3 \xed\xa0\x80 \xc0\xaf"},  // not UTF-8
            {"frobnicate"}}) {
     const std::vector<json> objects =
         Objects(args, args[0] == "sites" || args[0] == "frobnicate" ? 2 : 1);

@@ -23,8 +23,28 @@ TEST(JsonQuote, EscapesWhatJsonAndJavaScriptNeedAndKeepsOtherText) {
       {"a\xE2\x80\xA8"
        "b\xE2\x80\xA9",
        R"("a\u2028b\u2029")"},
-      {"cut \xE2\x80", "\"cut \xE2\x80\""},  // an incomplete sequence at the end
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},  // four bytes, unchanged
   };
+  for (const auto& c : cases) EXPECT_EQ(JsonQuote(c.text), c.quoted) << c.quoted;
+}
+
+// Bytes that are not UTF-8 (a file or an argument in another code page) would make the line
+// unreadable to a JSON parser: each broken sequence becomes one U+FFFD.
+TEST(JsonQuote, ReplacesWhatIsNotUtf8) {
+#define R_ "\xEF\xBF\xBD"
+  const struct {
+    std::string_view text;
+    const char* quoted;
+  } cases[] = {
+      {"Caf\xE9", "\"Caf" R_ "\""},                 // Latin-1
+      {"cut \xE2\x80", "\"cut " R_ "\""},           // incomplete at the end
+      {"\xE2\x80x", "\"" R_ "x\""},                 // incomplete before text
+      {"\xC0\xAF", "\"" R_ R_ "\""},                // overlong '/'
+      {"\xED\xA0\x80", "\"" R_ R_ R_ "\""},         // a surrogate
+      {"\xF4\x90\x80\x80", "\"" R_ R_ R_ R_ "\""},  // beyond U+10FFFF
+      {"\x80\xBF", "\"" R_ R_ "\""},                // continuations alone
+  };
+#undef R_
   for (const auto& c : cases) EXPECT_EQ(JsonQuote(c.text), c.quoted) << c.quoted;
 }
 

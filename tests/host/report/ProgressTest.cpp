@@ -85,5 +85,25 @@ TEST_F(ProgressTest, RedrawsAtMostTenTimesASecond) {
   EXPECT_EQ(std::count(finished.begin(), finished.end(), '\n'), 1);
 }
 
+// A run that fails while its progress is drawn must not leave the bar in front of the error:
+// a display that goes unfinished blanks its line; a finished one leaves its line as it is.
+TEST_F(ProgressTest, AnUnfinishedDisplayBlanksItsLine) {
+  {
+    ProgressDisplay display = Display(10, 30);
+    display.Update(3, "Importing");
+  }
+  const std::string unfinished = Written();
+  ASSERT_GT(unfinished.size(), 31u) << unfinished;
+  EXPECT_EQ(unfinished.substr(unfinished.size() - 31), "\r" + std::string(29, ' ') + "\r")
+      << unfinished;
+  {
+    ProgressDisplay display = Display(10, 30);
+    display.Update(10);
+    display.Finish();
+  }
+  const std::string finished = Written().substr(unfinished.size());
+  EXPECT_EQ(finished.back(), '\n') << finished;
+}
+
 }  // namespace
 }  // namespace qorhost
