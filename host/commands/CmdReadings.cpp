@@ -35,7 +35,7 @@ const OptionSpec kTo{"to", "DATE", "delete: the last day (YYYY-MM-DD)"};
                                  const std::string& file) {
   for (const ReadingProblem& problem : problems)
     std::fprintf(stderr, "%s: line %lld: %s\n", file.c_str(), static_cast<long long>(problem.line),
-                 problem.message.c_str());
+                 TerminalSafe(problem.message).c_str());
   throw std::runtime_error(std::to_string(problems.size()) + " problems; nothing of " + file +
                            " was stored");
 }
@@ -135,14 +135,7 @@ std::string IsoDateTime(std::string stored) {
 }
 
 int ListReadings(const Options& options) {
-  std::optional<int64_t> limit;
-  if (options.Has(kLimit.name)) {
-    try {
-      limit = std::stoll(options.Value(kLimit.name));
-    } catch (const std::exception&) {
-      throw UsageError("--limit takes a number");
-    }
-  }
+  const std::optional<int64_t> limit = CountOption(options, kLimit);
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const std::unique_ptr<ReadingStore> store = MakeReadingStore(*database);
   if (options.Json()) {
@@ -166,7 +159,7 @@ int ListReadings(const Options& options) {
   for (const StoredReading& reading : store->List(limit)) {
     char value[32] = "(none)";
     if (reading.value) std::snprintf(value, sizeof value, "%.15g", *reading.value);
-    std::printf("%-16s %12s  %s\n", reading.site.c_str(), value,
+    std::printf("%-16s %12s  %s\n", TerminalSafe(reading.site).c_str(), value,
                 reading.date.value_or("(none)").c_str());
   }
   std::printf("%lld readings stored\n", static_cast<long long>(store->Count()));

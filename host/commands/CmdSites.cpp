@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "report/JsonLines.h"
+#include "report/Progress.h"
 #include "store/HostDatabase.h"
 #include "store/SiteStore.h"
 #include "store/SiteValues.h"
@@ -17,20 +18,6 @@ namespace {
 const OptionSpec& LimitOption() {
   static const OptionSpec option{"limit", "N", "show at most N sites"};
   return option;
-}
-
-std::optional<int64_t> Limit(const Options& options) {
-  if (!options.Has(LimitOption().name)) return std::nullopt;
-  const std::string text = options.Value(LimitOption().name);
-  size_t used = 0;
-  long long limit = -1;
-  try {
-    limit = std::stoll(text, &used);
-  } catch (const std::exception&) {
-  }
-  if (used != text.size() || limit < 0)
-    throw UsageError("--limit wants a whole number of 0 or more, not '" + text + "'");
-  return limit;
 }
 
 // Characters, not bytes, of UTF-8 text: what the text takes on a terminal in most cases.
@@ -54,7 +41,8 @@ void PrintTable(const SiteTable& table) {
   std::vector<std::vector<std::string>> cells;
   for (const std::vector<SiteValue>& row : table.rows) {
     std::vector<std::string>& texts = cells.emplace_back();
-    for (const SiteValue& value : row) texts.push_back(SiteValueText(value));
+    // Texts read from a billing file may hold control characters, a NUL among them.
+    for (const SiteValue& value : row) texts.push_back(TerminalSafe(SiteValueText(value)));
   }
   std::vector<size_t> widths;
   for (const std::string& column : table.columns) widths.push_back(DisplayWidth(column));
@@ -86,7 +74,7 @@ void PrintJson(const SiteTable& table) {
 
 int RunSites(const Options& options) {
   if (!options.Positional().empty()) throw UsageError("takes no arguments");
-  const std::optional<int64_t> limit = Limit(options);
+  const std::optional<int64_t> limit = CountOption(options, LimitOption());
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   const SiteTable table = MakeSiteStore(*database)->List(limit);
   if (options.Has(JsonOption().name))

@@ -38,7 +38,12 @@ std::string DefaultDatabasePath() {
 }
 
 std::string ChosenDatabasePath(const Options& options) {
-  if (options.Has(DatabaseOption().name)) return options.Value(DatabaseOption().name);
+  if (options.Has(DatabaseOption().name)) {
+    // An empty --db is most often an unset shell variable: the default database is not meant.
+    const std::string path = options.Value(DatabaseOption().name);
+    if (path.empty()) throw UsageError("--db takes the path of a database, not an empty text");
+    return path;
+  }
   const char* environment = std::getenv(kDatabaseVariable);
   return environment ? environment : "";
 }

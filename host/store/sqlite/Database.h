@@ -47,10 +47,11 @@ class Database {
 };
 
 // A prepared statement. Bind* take 1-based parameter indexes; Step answers true while a row is
-// available; column accessors take 0-based indexes.
+// available; column accessors take 0-based indexes. Failures name the database's file, `path`,
+// which must outlive the statement (as the connection must).
 class Statement {
  public:
-  Statement(sqlite3* db, const std::string& sql);
+  Statement(sqlite3* db, const std::string& sql, std::string_view path);
   ~Statement();
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
@@ -79,6 +80,7 @@ class Statement {
 
  private:
   sqlite3* db_;
+  std::string_view path_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 

@@ -1,0 +1,104 @@
+// Values a person types or a file carries that do not fit where they go: counts that are no
+// counts, time-range codes mistyped, the last day of the calendar, and control characters in the
+// texts of a file. Each is refused clearly or shown as it is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SampleSession.h"
+#include "support/FileContents.h"
+
+namespace hosttest {
+namespace {
+
+using testsupport::ReadAll;
+
+class TypedValuesTest : public SampleSession {};
+
+TEST_F(TypedValuesTest, ACountIsDigitsOnly) {
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"sites"}, std::vector<std::string>{"readings", "list"}}) {
+    for (const char* limit : {"-5", "10abc", "2.5", "0x10", "", " 3", "+3"}) {
+      SCOPED_TRACE(command[0] + " --limit '" + limit + "'");
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--limit", limit});
+      const ChildResult result = OnSamples(args);
+      EXPECT_EQ(result.exitCode, 2) << result.out;
+      EXPECT_TRUE(Contains(result.err, "--limit wants a whole number of 0 or more, not '" +
+                                           std::string(limit) + "'"))
+          << result.err;
+    }
+    // More than 64 bits: more than any table holds, so everything.
+    std::vector<std::string> args = command;
+    args.insert(args.end(), {"--limit", "99999999999999999999"});
+    const ChildResult result = OnSamples(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(Contains(result.out, "(25 sites)") || Contains(result.out, "25 readings stored"))
+        << result.out;
+  }
+}
+
+// Blanks and dashes may be left out of a range's name, but a code is its digits: "-1" is not 1
+// (Up-to-date) and "1-0" is not 10 (Today).
+TEST_F(TypedValuesTest, ARangeCodeIsNotReadFromItsDashes) {
+  for (const char* range : {"-1", "1-0", "4_0"}) {
+    SCOPED_TRACE(range);
+    const ChildResult create = OnSamples({"sets", "create", "Typed", "--folder", Out().string(),
+                                          "--file", "t.txt", "--range", range});
+    EXPECT_EQ(create.exitCode, 2) << create.out;
+    EXPECT_TRUE(Contains(create.err, "unknown time range")) << create.err;
+    const ChildResult remove = OnSamples({"readings", "delete", "--range", range});
+    EXPECT_EQ(remove.exitCode, 2) << remove.out;
+  }
+  const ChildResult list = OnSamples({"readings", "list", "--limit", "0"});
+  EXPECT_TRUE(Contains(list.out, "25 readings stored")) << list.out;
+}
+
+// The samples' readings are dated 2024-03-04 to 2024-03-12, one on the last day, and one has no
+// date. A range up to 9999-12-31, the last day a date of four digits can name, holds them all.
+TEST_F(TypedValuesTest, ARangeUpToTheLastDayOfTheCalendarHoldsEveryDatedReading) {
+  const struct {
+    const char* to;
+    const char* lines;
+  } cases[] = {{"2024-03-11", "Lines in file: 23"},
+               {"9999-12-30", "Lines in file: 24"},
+               {"9999-12-31", "Lines in file: 24"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const std::string name = std::string("To ") + c.to;
+    ASSERT_EQ(OnSamples({"sets", "create", name, "--folder", Out().string(), "--file",
+                         name + ".txt", "--to", c.to})
+                  .exitCode,
+              0);
+    const ChildResult result = OnSamples({"export", name});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(Contains(result.out, c.lines)) << result.out;
+  }
+  const ChildResult result = OnSamples({"readings", "delete", "--to", "9999-12-31"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(Contains(result.out, "Deleted 24 readings")) << result.out;
+}
+
+// A NUL or an escape sequence read from a file reaches the terminal as '?', and the rest of the
+// row is still shown.
+TEST_F(TypedValuesTest, ControlCharactersOfAFileAreShownAsQuestionMarks) {
+  std::string line = ReadAll(Sample("sites.txt")).substr(0, 176);
+  line.replace(63, 4, std::string("\0\x1b[2J", 5).substr(0, 4));  // in "José Muñoz"
+  temp_.WriteBytes("control.txt", line + "\r\n");
+  ASSERT_EQ(OnSamples({"import", temp_.NativePath("control.txt").string()}).exitCode, 0);
+  const ChildResult sites = OnSamples({"sites", "--limit", "1"});
+  EXPECT_EQ(sites.exitCode, 0) << sites.err;
+  EXPECT_TRUE(Contains(sites.out, "Jo??[2")) << sites.out;
+  EXPECT_TRUE(Contains(sites.out, "Cellar, left of the stairs")) << sites.out;
+  EXPECT_FALSE(Contains(sites.out, "\x1b")) << sites.out;
+
+  temp_.WriteBytes("control.csv", "SITE,VALF,DT_RDT_DATE\n1204-\x1b[2J,5,2024-03-04\n");
+  const ChildResult readings =
+      OnSamples({"readings", "import", temp_.NativePath("control.csv").string()});
+  EXPECT_EQ(readings.exitCode, 1) << readings.out;
+  EXPECT_TRUE(Contains(readings.err, "unknown site '1204-?[2J'")) << readings.err;
+}
+
+}  // namespace
+}  // namespace hosttest
