@@ -11,11 +11,22 @@ namespace qorhost {
 
 namespace {
 
-// SQLite's reason, with the file it concerns: a command may fail on a database the user named
-// long ago (QORHOST_DB) or on the default one.
+// SQLite's reason; for a failure of the file itself also the system's ("disk I/O error (File
+// too large)").
+std::string Reason(sqlite3* db) {
+  if (!db) return "out of memory";
+  std::string reason = sqlite3_errmsg(db);
+  const int code = sqlite3_errcode(db) & 0xFF;
+  const int systemError = sqlite3_system_errno(db);
+  if ((code == SQLITE_IOERR || code == SQLITE_FULL) && systemError != 0)
+    reason += " (" + rtl::StringToUtf8(rtl::Os().errorMessage(systemError)) + ")";
+  return reason;
+}
+
+// The reason with the file it concerns: a command may fail on a database the user named long
+// ago (QORHOST_DB) or on the default one.
 [[noreturn]] void Fail(sqlite3* db, std::string_view path) {
-  throw DatabaseError("Database \"" + std::string(path) +
-                      "\": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  throw DatabaseError("Database \"" + std::string(path) + "\": " + Reason(db));
 }
 
 // Settings that must be made before SQLite's first use: no statistics of its allocations, which
@@ -54,12 +65,7 @@ Database::~Database() {
 }
 
 void Database::Execute(const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : sqlite3_errmsg(db_);
-    sqlite3_free(error);
-    throw DatabaseError("Database \"" + path_ + "\": " + message);
-  }
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, path_);
 }
 
 Statement Database::Prepare(const std::string& sql) {

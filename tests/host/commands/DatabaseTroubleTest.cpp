@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -111,6 +112,35 @@ TEST_F(DatabaseTroubleTest, ADatabaseWrittenByAnotherProgramIsNamedAndLeftToIt) 
   other.Execute("COMMIT");
   const ChildResult list = OnSamples({"readings", "list"});
   EXPECT_TRUE(Contains(list.out, "0 readings stored")) << list.out << list.err;
+}
+
+// A disk that fills up in the middle of an import (here a limit on the size of files that the
+// process may write): the import fails with the system's reason, and the database is as it
+// was, also for the next command.
+TEST_F(DatabaseTroubleTest, AnImportThatFillsTheDiskLeavesTheDatabaseAsItWas) {
+  const std::string first = ReadAll(Sample("sites.txt")).substr(0, 176);
+  std::string sites;
+  for (int i = 0; i < 5000; ++i) {
+    char id[13];
+    std::snprintf(id, sizeof id, "9999%08d", i);
+    sites += id + first.substr(12) + "\r\n";
+  }
+  temp_.WriteBytes("many.txt", sites);
+  const std::string before = ReadAll(Database());
+
+  // No signal for a file grown too large: the write fails with EFBIG instead.
+  const std::string command = "ulimit -f 400 && trap '' XFSZ && exec \"$0\" \"$@\"";
+  const ChildResult result = RunChild("/bin/sh",
+                                      {"-c", command, QORHOST_PATH, "--db", Database().string(),
+                                       "import", temp_.NativePath("many.txt").string()},
+                                      Env());
+  EXPECT_EQ(result.exitCode, 1) << result.out;
+  EXPECT_TRUE(Contains(result.err, "Database \"" + Database().string() + "\": disk I/O error"))
+      << result.err;
+
+  const ChildResult after = OnSamples({"sites", "--limit", "0"});
+  EXPECT_TRUE(Contains(after.out, "(0 of 25 sites)")) << after.out << after.err;
+  EXPECT_EQ(ReadAll(Database()), before);
 }
 
 // A database the user may only read is refused on the first write, and left as it was. Run as
