@@ -80,6 +80,20 @@ TEST_F(TypedValuesTest, ARangeUpToTheLastDayOfTheCalendarHoldsEveryDatedReading)
   EXPECT_TRUE(Contains(result.out, "Deleted 24 readings")) << result.out;
 }
 
+// The export writes the last part of a file name into the set's folder; a name with a folder
+// of its own would replace another file than the one named.
+TEST_F(TypedValuesTest, ABillingFileNameHasNoFolder) {
+  for (const char* file : {"sub/billing.txt", "../billing.txt", "/tmp/billing.txt", ""}) {
+    SCOPED_TRACE(file);
+    const ChildResult result =
+        OnSamples({"sets", "create", "Named", "--folder", Out().string(), "--file", file});
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    EXPECT_TRUE(Contains(result.err, "--file takes the billing file's name")) << result.err;
+  }
+  const ChildResult list = OnSamples({"sets", "list"});
+  EXPECT_FALSE(Contains(list.out, "Named")) << list.out;
+}
+
 // A NUL or an escape sequence read from a file reaches the terminal as '?', and the rest of the
 // row is still shown.
 TEST_F(TypedValuesTest, ControlCharactersOfAFileAreShownAsQuestionMarks) {
