@@ -177,8 +177,6 @@ int ImportWith(const PluginLibrary& library, const Options& options, const std::
   const PluginPtr object = library.Create(kImportPluginId);
   auto* plugin = dynamic_cast<TPluginImport*>(object.get());
   if (!plugin) throw std::runtime_error("the library offers no import plug-in (id 107)");
-  const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::unique_ptr<SiteStore> store = MakeSiteStore(*database);
 
   plugin->SetOnMessage({[](void* self, const char16_t* text) {
                           static_cast<ImportReport*>(self)->Message(text ? text : u"");
@@ -196,6 +194,9 @@ int ImportWith(const PluginLibrary& library, const Options& options, const std::
     report->OpenFailed(ErrorText(*plugin));
     return 1;
   }
+  // Opened only now, so that a file that cannot be loaded leaves no new database behind.
+  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<SiteStore> store = MakeSiteStore(*database);
   report->Loaded(plugin->GetRecordCount());
 
   const int32_t valueCount = plugin->GetValueCount();

@@ -170,6 +170,19 @@ TEST_F(DatabaseTroubleTest, ADatabaseTheUserMayOnlyReadIsNamedAndLeftAsItIs) {
   EXPECT_EQ(ReadAll(Database()), before);
 }
 
+// A mistyped file to import does not leave a database behind under a mistyped --db either.
+TEST_F(DatabaseTroubleTest, AFileThatCannotBeImportedLeavesNoNewDatabase) {
+  const std::filesystem::path fresh = temp_.Root() / "fresh.db";
+  for (const std::string& file :
+       {(temp_.Root() / "missing.txt").string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(file);
+    const ChildResult result = Qorhost({"--db", fresh.string(), "import", file});
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_TRUE(Contains(result.err, "Cannot open file")) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+  }
+}
+
 // `--db "$DB"` with DB unset must not reach the user's own database.
 TEST_F(DatabaseTroubleTest, AnEmptyDatabasePathIsRefused) {
   for (const std::vector<std::string>& args :
