@@ -3,6 +3,7 @@
 // texts of a file. Each is refused clearly or shown as it is.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,29 @@ TEST_F(TypedValuesTest, ABillingFileNameHasNoFolder) {
   }
   const ChildResult list = OnSamples({"sets", "list"});
   EXPECT_FALSE(Contains(list.out, "Named")) << list.out;
+}
+
+// Where the terminal tells no width, COLUMNS does; a width beyond any terminal is not taken.
+TEST_F(TypedValuesTest, AProgressBarIsNoWiderThanATerminal) {
+  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
+  const std::string command = "stty cols 0 rows 0; exec \"$0\" --db \"$1\" readings import \"$2\"";
+  for (const char* columns : {"100000", "99999999999", "120"}) {
+    SCOPED_TRACE(columns);
+    Environment environment = Env();
+    environment["COLUMNS"] = columns;
+    const ChildResult result =
+        RunChild("/usr/bin/script",
+                 {"-qec",
+                  "sh -c '" + command + "' " + QORHOST_PATH + " " + Database().string() + " " +
+                      Sample("readings.csv").string(),
+                  "/dev/null"},
+                 environment);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const size_t bar = result.out.find("\r[");
+    ASSERT_NE(bar, std::string::npos) << result.out.substr(0, 500);
+    const size_t end = result.out.find_first_of("\r\n", bar + 1);
+    EXPECT_EQ(end - bar - 1, std::string(columns) == "120" ? 119u : 79u);
+  }
 }
 
 // A NUL or an escape sequence read from a file reaches the terminal as '?', and the rest of the
