@@ -1,7 +1,9 @@
 // Values a person types or a file carries that do not fit where they go: counts that are no
-// counts, time-range codes mistyped, the last day of the calendar, and control characters in the
-// texts of a file. Each is refused clearly or shown as it is.
+// counts, time-range codes mistyped, the last day of the calendar, file names with folders, a
+// FIFO for a library, and control characters in the texts of a file. Each is refused clearly or
+// shown as it is.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -116,6 +118,16 @@ TEST_F(TypedValuesTest, AProgressBarIsNoWiderThanATerminal) {
     const size_t end = result.out.find_first_of("\r\n", bar + 1);
     EXPECT_EQ(end - bar - 1, std::string(columns) == "120" ? 119u : 79u);
   }
+}
+
+// A FIFO named as the library would make qorhost wait for a writer without end.
+TEST_F(TypedValuesTest, ALibraryThatIsNoFileIsRefused) {
+  const std::string fifo = (temp_.Root() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const ChildResult result = Qorhost({"info", "--library", fifo});
+  EXPECT_EQ(result.exitCode, 1) << result.out;
+  EXPECT_TRUE(Contains(result.err, "cannot load " + fifo + ": it is not a regular file"))
+      << result.err;
 }
 
 // A NUL or an escape sequence read from a file reaches the terminal as '?', and the rest of the
