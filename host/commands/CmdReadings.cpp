@@ -32,12 +32,11 @@ const OptionSpec kTo{"to", "DATE", "delete: the last day (YYYY-MM-DD)"};
 
 // The file's problems on standard error, and the failure that ends the command.
 [[noreturn]] void ReportProblems(const std::vector<ReadingProblem>& problems,
-                                 const std::string& file) {
+                                 const std::string& file, const std::string& outcome) {
   for (const ReadingProblem& problem : problems)
     std::fprintf(stderr, "%s: line %lld: %s\n", file.c_str(), static_cast<long long>(problem.line),
                  TerminalSafe(problem.message).c_str());
-  throw std::runtime_error(std::to_string(problems.size()) + " problems; nothing of " + file +
-                           " was stored");
+  throw std::runtime_error(std::to_string(problems.size()) + " problems; " + outcome);
 }
 
 // The readings of a file; a device or a FIFO is refused before anything is read from it.
@@ -53,7 +52,7 @@ ReadingsFile ReadReadingsFile(const std::string& file) {
 int ImportReadings(const Options& options, const std::string& file) {
   const ReadingsFile readings = ReadReadingsFile(file);
   if (!readings.problems.empty()) {
-    ReportProblems(readings.problems, file);
+    ReportProblems(readings.problems, file, "nothing of " + file + " was stored");
   }
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   std::optional<ProgressDisplay> progress;
@@ -68,7 +67,7 @@ int ImportReadings(const Options& options, const std::string& file) {
     progress->Finish();
   }
   if (!result.problems.empty()) {
-    ReportProblems(result.problems, file);
+    ReportProblems(result.problems, file, "nothing of " + file + " was stored");
   }
   if (options.Json()) {
     JsonLinesWriter(stdout).Write(
@@ -104,8 +103,7 @@ int DeleteReadings(const Options& options) {
     const std::string& file = options.Value(kFile.name);
     const ReadingsFile readings = ReadReadingsFile(file);
     if (!readings.problems.empty()) {
-      ReportProblems(readings.problems, file);
-      return 1;
+      ReportProblems(readings.problems, file, "no reading was deleted");
     }
     const std::unique_ptr<Database> database = OpenExistingDatabase(options);
     deleted = MakeReadingStore(*database)->DeleteSame(readings.readings);

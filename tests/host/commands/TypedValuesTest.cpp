@@ -97,6 +97,23 @@ TEST_F(TypedValuesTest, ABillingFileNameHasNoFolder) {
   EXPECT_FALSE(Contains(list.out, "Named")) << list.out;
 }
 
+// The billing line keeps 6 characters of a reading: 1234567 would be billed as 234567, and
+// --verify would not notice. Such a file is refused; so is its deletion, and each says so.
+TEST_F(TypedValuesTest, AReadingTheBillingLineCannotHoldIsRefused) {
+  temp_.WriteBytes("wide.csv", "SITE,VALF,DT_RDT_DATE\n1204-0031-0007,1234567,2024-03-13\n");
+  const std::string wide = temp_.NativePath("wide.csv").string();
+  const ChildResult import = OnSamples({"readings", "import", wide});
+  EXPECT_EQ(import.exitCode, 1) << import.out;
+  EXPECT_TRUE(Contains(import.err, "line 2: '1234567' is too large for a reading of the billing"))
+      << import.err;
+  EXPECT_TRUE(Contains(import.err, "nothing of " + wide + " was stored")) << import.err;
+
+  const ChildResult remove = OnSamples({"readings", "delete", "--file", wide});
+  EXPECT_EQ(remove.exitCode, 1) << remove.out;
+  EXPECT_TRUE(Contains(remove.err, "1 problems; no reading was deleted")) << remove.err;
+  EXPECT_TRUE(Contains(OnSamples({"readings", "list"}).out, "25 readings stored"));
+}
+
 // Where the terminal tells no width, COLUMNS does; a width beyond any terminal is not taken.
 TEST_F(TypedValuesTest, AProgressBarIsNoWiderThanATerminal) {
   if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
