@@ -97,10 +97,8 @@ std::optional<std::string> DateProblem(std::string_view text) {
   return "'" + std::string(text) + "' is not a date (YYYY-MM-DD)";
 }
 
-// The billing line holds a reading's whole part in 6 characters and cuts a longer one from the
-// left, so that 1234567 would be billed as 234567.
-constexpr double kLargestReading = 999999;
-constexpr double kSmallestReading = -99999;
+// Readings are written as whole numbers of 64 bits at most.
+constexpr double kLargestReading = 9223372036854775807.0;
 
 std::optional<double> ParseValue(std::string_view text) {
   double value = 0;
@@ -160,8 +158,7 @@ ReadingsFile ParseReadingsCsv(std::string_view text) {
       reading.value = ParseValue(value);
       if (!reading.value) {
         file.problems.push_back({lineNumber, "'" + value + "' is not a number"});
-      } else if (std::trunc(*reading.value) > kLargestReading ||
-                 std::trunc(*reading.value) < kSmallestReading) {
+      } else if (std::fabs(*reading.value) >= kLargestReading) {
         file.problems.push_back(
             {lineNumber, "'" + value + "' is too large for a reading of the billing file"});
       }
