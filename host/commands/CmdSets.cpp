@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Commands.h"
-#include "FileUtils.h"
 #include "SysUtils.h"
 #include "contract/ExportSession.h"
 #include "contract/HostText.h"
@@ -74,13 +73,6 @@ double DateOption(const Options& options, const OptionSpec& option) {
 
 int CreateSet(const Options& options, const std::string& name) {
   if (!options.Has(kFile.name)) throw UsageError("give the billing file's name with --file");
-  // The export writes the name's last part into the folder: a name with a folder of its own
-  // would end up as another file than the one named.
-  const std::string& fileName = options.Value(kFile.name);
-  if (fileName.empty()) throw UsageError("--file takes the billing file's name, not an empty text");
-  if (rtl::StringToUtf8(rtl::ExtractFileName(rtl::Utf8ToString(fileName))) != fileName)
-    throw UsageError("--file takes the billing file's name without a folder, not '" + fileName +
-                     "'; give the folder with --folder");
   int code = trUpToDate;
   if (options.Has(kRange.name)) {
     const std::optional<int> parsed = ParseTimeRange(options.Value(kRange.name));

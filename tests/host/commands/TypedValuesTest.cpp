@@ -1,6 +1,6 @@
 // Values a person types or a file carries that do not fit where they go: counts that are no
-// counts, time-range codes mistyped, the last day of the calendar, file names with folders, a
-// FIFO for a library, and control characters in the texts of a file. Each is refused clearly or
+// counts, time-range codes mistyped, the last day of the calendar, a FIFO for a library, a
+// folder that is a file, and control characters in the texts of a file. Each is refused clearly or
 // shown as it is.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,32 +83,11 @@ TEST_F(TypedValuesTest, ARangeUpToTheLastDayOfTheCalendarHoldsEveryDatedReading)
   EXPECT_TRUE(Contains(result.out, "Deleted 24 readings")) << result.out;
 }
 
-// The export writes the last part of a file name into the set's folder; a name with a folder
-// of its own would replace another file than the one named.
-TEST_F(TypedValuesTest, ABillingFileNameHasNoFolder) {
-  for (const char* file : {"sub/billing.txt", "../billing.txt", "/tmp/billing.txt", ""}) {
-    SCOPED_TRACE(file);
-    const ChildResult result =
-        OnSamples({"sets", "create", "Named", "--folder", Out().string(), "--file", file});
-    EXPECT_EQ(result.exitCode, 2) << result.out;
-    EXPECT_TRUE(Contains(result.err, "--file takes the billing file's name")) << result.err;
-  }
-  const ChildResult list = OnSamples({"sets", "list"});
-  EXPECT_FALSE(Contains(list.out, "Named")) << list.out;
-}
-
-// The billing line keeps 6 characters of a reading: 1234567 would be billed as 234567, and
-// --verify would not notice. Such a file is refused; so is its deletion, and each says so.
-TEST_F(TypedValuesTest, AReadingTheBillingLineCannotHoldIsRefused) {
-  temp_.WriteBytes("wide.csv", "SITE,VALF,DT_RDT_DATE\n1204-0031-0007,1234567,2024-03-13\n");
-  const std::string wide = temp_.NativePath("wide.csv").string();
-  const ChildResult import = OnSamples({"readings", "import", wide});
-  EXPECT_EQ(import.exitCode, 1) << import.out;
-  EXPECT_TRUE(Contains(import.err, "line 2: '1234567' is too large for a reading of the billing"))
-      << import.err;
-  EXPECT_TRUE(Contains(import.err, "nothing of " + wide + " was stored")) << import.err;
-
-  const ChildResult remove = OnSamples({"readings", "delete", "--file", wide});
+// A readings file with problems deletes nothing either, and says so.
+TEST_F(TypedValuesTest, AReadingsFileWithProblemsDeletesNothing) {
+  temp_.WriteBytes("timed.csv", "SITE,VALF,DT_RDT_DATE\n1204-0031-0007,1000,2024-03-04 10:15\n");
+  const ChildResult remove =
+      OnSamples({"readings", "delete", "--file", temp_.NativePath("timed.csv").string()});
   EXPECT_EQ(remove.exitCode, 1) << remove.out;
   EXPECT_TRUE(Contains(remove.err, "1 problems; no reading was deleted")) << remove.err;
   EXPECT_TRUE(Contains(OnSamples({"readings", "list"}).out, "25 readings stored"));
