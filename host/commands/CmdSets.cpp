@@ -54,11 +54,14 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 // The set's folders must exist when it is exported; --mkdir creates them now.
 void RequireFolder(const std::string& folder, bool create) {
-  if (std::filesystem::is_directory(folder)) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return;
+  // A file, a FIFO or a link to nothing: the folder does exist, as something else.
+  if (std::filesystem::exists(std::filesystem::symlink_status(folder, error)))
+    throw std::runtime_error("Cannot use folder \"" + folder + "\": it is not a folder");
   if (!create)
     throw std::runtime_error("the folder " + folder +
                              " does not exist; --mkdir creates it with the set");
-  std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error)
     throw std::runtime_error("Cannot create folder \"" + folder + "\": " + error.message());

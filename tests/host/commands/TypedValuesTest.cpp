@@ -126,6 +126,30 @@ TEST_F(TypedValuesTest, ALibraryThatIsNoFileIsRefused) {
       << result.err;
 }
 
+// A set's folder that is there as a file, a FIFO or a link to nothing is not called missing.
+TEST_F(TypedValuesTest, AFolderThatIsSomethingElseIsNamedSo) {
+  temp_.WriteBytes("file", "");
+  ASSERT_EQ(::mkfifo(temp_.NativePath("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(temp_.Root() / "nowhere", temp_.Root() / "link");
+  for (const char* name : {"file", "fifo", "link"}) {
+    for (const char* option : {"--folder", "--output-folder"}) {
+      SCOPED_TRACE(std::string(name) + " " + option);
+      const std::string folder = temp_.NativePath(name).string();
+      std::vector<std::string> args = {"sets", "create", "Placed", "--file", "b.txt", "--mkdir"};
+      if (std::string(option) == "--folder")
+        args.insert(args.end(), {"--folder", folder});
+      else
+        args.insert(args.end(), {"--folder", Out().string(), "--output-folder", folder});
+      const ChildResult result = OnSamples(args);
+      EXPECT_EQ(result.exitCode, 1) << result.out;
+      EXPECT_TRUE(Contains(result.err, "Cannot use folder \"" + folder + "\": it is not a folder"))
+          << result.err;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(temp_.Root() / "link"));
+  EXPECT_FALSE(std::filesystem::exists(temp_.Root() / "nowhere"));
+}
+
 // A NUL or an escape sequence read from a file reaches the terminal as '?', and the rest of the
 // row is still shown.
 TEST_F(TypedValuesTest, ControlCharactersOfAFileAreShownAsQuestionMarks) {
