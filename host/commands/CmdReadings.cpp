@@ -30,12 +30,24 @@ const OptionSpec kRange{"range", "RANGE",
 const OptionSpec kFrom{"from", "DATE", "delete: the first day (YYYY-MM-DD)"};
 const OptionSpec kTo{"to", "DATE", "delete: the last day (YYYY-MM-DD)"};
 
-// The file's problems on standard error, and the failure that ends the command.
-[[noreturn]] void ReportProblems(const std::vector<ReadingProblem>& problems,
+// The file's problems on standard error, or as "problem" objects, and the failure that ends the
+// command.
+[[noreturn]] void ReportProblems(const Options& options,
+                                 const std::vector<ReadingProblem>& problems,
                                  const std::string& file, const std::string& outcome) {
-  for (const ReadingProblem& problem : problems)
-    std::fprintf(stderr, "%s: line %lld: %s\n", file.c_str(), static_cast<long long>(problem.line),
-                 TerminalSafe(problem.message).c_str());
+  JsonLinesWriter out(stdout);
+  for (const ReadingProblem& problem : problems) {
+    if (options.Json()) {
+      out.Write(JsonObject()
+                    .Add("type", "problem")
+                    .Add("file", file)
+                    .Add("line", problem.line)
+                    .Add("error", problem.message));
+    } else {
+      std::fprintf(stderr, "%s: line %lld: %s\n", file.c_str(),
+                   static_cast<long long>(problem.line), TerminalSafe(problem.message).c_str());
+    }
+  }
   throw std::runtime_error(std::to_string(problems.size()) + " problems; " + outcome);
 }
 
@@ -52,7 +64,7 @@ ReadingsFile ReadReadingsFile(const std::string& file) {
 int ImportReadings(const Options& options, const std::string& file) {
   const ReadingsFile readings = ReadReadingsFile(file);
   if (!readings.problems.empty()) {
-    ReportProblems(readings.problems, file, "nothing of " + file + " was stored");
+    ReportProblems(options, readings.problems, file, "nothing of " + file + " was stored");
   }
   const std::unique_ptr<Database> database = OpenExistingDatabase(options);
   std::optional<ProgressDisplay> progress;
@@ -67,7 +79,7 @@ int ImportReadings(const Options& options, const std::string& file) {
     progress->Finish();
   }
   if (!result.problems.empty()) {
-    ReportProblems(result.problems, file, "nothing of " + file + " was stored");
+    ReportProblems(options, result.problems, file, "nothing of " + file + " was stored");
   }
   if (options.Json()) {
     JsonLinesWriter(stdout).Write(
@@ -103,7 +115,7 @@ int DeleteReadings(const Options& options) {
     const std::string& file = options.Value(kFile.name);
     const ReadingsFile readings = ReadReadingsFile(file);
     if (!readings.problems.empty()) {
-      ReportProblems(readings.problems, file, "no reading was deleted");
+      ReportProblems(options, readings.problems, file, "no reading was deleted");
     }
     const std::unique_ptr<Database> database = OpenExistingDatabase(options);
     deleted = MakeReadingStore(*database)->DeleteSame(readings.readings);

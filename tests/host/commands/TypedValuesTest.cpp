@@ -93,6 +93,19 @@ TEST_F(TypedValuesTest, AReadingsFileWithProblemsDeletesNothing) {
   EXPECT_TRUE(Contains(OnSamples({"readings", "list"}).out, "25 readings stored"));
 }
 
+// With --json the problems of a readings file are objects a script can read, before the error.
+TEST_F(TypedValuesTest, ProblemsOfAReadingsFileReachJsonReaders) {
+  temp_.WriteBytes("timed.csv", "SITE,VALF,DT_RDT_DATE\n1204-0031-0007,1000,2024-03-04 10:15\n");
+  const std::string timed = temp_.NativePath("timed.csv").string();
+  const ChildResult result = OnSamples({"readings", "import", "--json", timed});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(Contains(result.out, "{\"type\":\"problem\",\"file\":\"" + timed +
+                                       "\",\"line\":2,\"error\":\"'2024-03-04 10:15' has a time"))
+      << result.out;
+  EXPECT_TRUE(Contains(result.out, "{\"type\":\"error\",\"error\":\"1 problems; nothing of "))
+      << result.out;
+}
+
 // Where the terminal tells no width, COLUMNS does; a width beyond any terminal is not taken.
 TEST_F(TypedValuesTest, AProgressBarIsNoWiderThanATerminal) {
   if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
