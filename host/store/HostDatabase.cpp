@@ -1,6 +1,7 @@
 #include "HostDatabase.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "FileUtils.h"
@@ -59,7 +60,15 @@ std::unique_ptr<Database> OpenDatabase(const Options& options) {
     if (!rtl::ForceDirectories(folder))
       throw std::runtime_error("Cannot create folder \"" + ToUtf8(folder) + "\"");
   }
-  return std::make_unique<Database>(DatabasePath(options));
+  const std::string path = DatabasePath(options);
+  // A link to nothing, as someone may plant in a shared folder, would have the new database
+  // created wherever it points.
+  std::error_code error;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) &&
+      !std::filesystem::exists(std::filesystem::status(path, error)))
+    throw DatabaseError("Cannot open database \"" + path +
+                        "\": it is a link to a file that does not exist");
+  return std::make_unique<Database>(path);
 }
 
 std::unique_ptr<Database> OpenExistingDatabase(const Options& options) {

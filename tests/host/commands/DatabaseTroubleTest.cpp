@@ -183,6 +183,26 @@ TEST_F(DatabaseTroubleTest, AFileThatCannotBeImportedLeavesNoNewDatabase) {
   }
 }
 
+// A link planted where a database is to be created would have it created wherever the link
+// points; a link to an existing database is used.
+TEST_F(DatabaseTroubleTest, ALinkToNothingIsNotFollowedToCreateADatabase) {
+  const std::filesystem::path planted = temp_.Root() / "planted.db";
+  const std::filesystem::path target = temp_.Root() / "target";
+  std::filesystem::create_symlink(target, planted);
+  const ChildResult result =
+      Qorhost({"--db", planted.string(), "import", Sample("sites.txt").string()});
+  EXPECT_EQ(result.exitCode, 1) << result.out;
+  EXPECT_TRUE(Contains(result.err, "Cannot open database \"" + planted.string() +
+                                       "\": it is a link to a file that does not exist"))
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(target));
+
+  const std::filesystem::path linked = temp_.Root() / "linked.db";
+  std::filesystem::create_symlink(Database(), linked);
+  const ChildResult sites = Qorhost({"--db", linked.string(), "sites", "--limit", "0"});
+  EXPECT_TRUE(Contains(sites.out, "(0 of 25 sites)")) << sites.out << sites.err;
+}
+
 // `--db "$DB"` with DB unset must not reach the user's own database.
 TEST_F(DatabaseTroubleTest, AnEmptyDatabasePathIsRefused) {
   for (const std::vector<std::string>& args :
