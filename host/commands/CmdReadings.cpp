@@ -129,8 +129,11 @@ int DeleteReadings(const Options& options) {
     }
     if ((options.Has(kFrom.name) || options.Has(kTo.name)) && code != trCustom)
       throw UsageError("--from and --to belong to a Custom range");
-    const ReadingSpan span =
-        SpanOfTimeRange(code, DateOption(options, kFrom), DateOption(options, kTo), rtl::Date());
+    const std::optional<double> from = DateOption(options, kFrom), to = DateOption(options, kTo);
+    if (from && to && *from > *to)
+      throw UsageError("--from " + options.Value(kFrom.name) + " is after --to " +
+                       options.Value(kTo.name) + "; the range would hold no day");
+    const ReadingSpan span = SpanOfTimeRange(code, from, to, rtl::Date());
     const std::unique_ptr<Database> database = OpenExistingDatabase(options);
     deleted = MakeReadingStore(*database)->DeleteDated(span.from, span.until);
   }

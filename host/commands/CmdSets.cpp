@@ -85,6 +85,10 @@ int CreateSet(const Options& options, const std::string& name) {
   const bool dates = options.Has(kFrom.name) || options.Has(kTo.name);
   if (dates && !options.Has(kRange.name)) code = trCustom;
   if (dates && code != trCustom) throw UsageError("--from and --to belong to a Custom range");
+  if (options.Has(kFrom.name) && options.Has(kTo.name) &&
+      DateOption(options, kFrom) > DateOption(options, kTo))
+    throw UsageError("--from " + options.Value(kFrom.name) + " is after --to " +
+                     options.Value(kTo.name) + "; the range would hold no day");
 
   const std::unique_ptr<Database> database = OpenDatabase(options);
   const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);

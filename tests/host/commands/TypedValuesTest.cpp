@@ -58,6 +58,22 @@ TEST_F(TypedValuesTest, ARangeCodeIsNotReadFromItsDashes) {
   EXPECT_TRUE(Contains(list.out, "25 readings stored")) << list.out;
 }
 
+// A range whose first day comes after its last holds nothing: a mistake, not a wish.
+TEST_F(TypedValuesTest, ARangeThatEndsBeforeItBeginsIsRefused) {
+  const std::vector<std::string> dates = {"--from", "2024-03-12", "--to", "2024-03-04"};
+  std::vector<std::string> create = {"sets",         "create", "Back",    "--folder",
+                                     Out().string(), "--file", "back.txt"};
+  std::vector<std::string> remove = {"readings", "delete"};
+  for (std::vector<std::string>* args : {&create, &remove}) {
+    args->insert(args->end(), dates.begin(), dates.end());
+    const ChildResult result = OnSamples(*args);
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    EXPECT_TRUE(Contains(result.err, "--from 2024-03-12 is after --to 2024-03-04")) << result.err;
+  }
+  EXPECT_TRUE(Contains(OnSamples({"readings", "list"}).out, "25 readings stored"));
+  EXPECT_EQ(OnSamples({"sets", "show", "Back"}).exitCode, 1);  // not created
+}
+
 // The samples' readings are dated 2024-03-04 to 2024-03-12, one on the last day, and one has no
 // date. A range up to 9999-12-31, the last day a date of four digits can name, holds them all.
 TEST_F(TypedValuesTest, ARangeUpToTheLastDayOfTheCalendarHoldsEveryDatedReading) {
