@@ -85,11 +85,25 @@ int Database::SchemaVersion() {
   return s.Step() ? static_cast<int>(s.ColumnInt(0)) : 0;
 }
 
+std::optional<std::string> Database::ForeignTable() {
+  Statement tables = Prepare(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE "
+      "'\\'"
+      " ORDER BY name = 'schema_version' DESC, name LIMIT 1");
+  if (!tables.Step() || tables.ColumnText(0) == "schema_version") return std::nullopt;
+  return tables.ColumnText(0);
+}
+
 int Database::LatestSchemaVersion() {
   return static_cast<int>(SchemaMigrations().size());
 }
 
 void Database::Migrate() {
+  // Every database qorhost made has schema_version; tables without it belong to another program,
+  // whose database must not receive qorhost's tables.
+  if (const std::optional<std::string> table = ForeignTable())
+    throw DatabaseError("Database \"" + path_ + "\" is not qorhost's: it holds tables of another " +
+                        "program, such as " + *table);
   Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
   const std::vector<Migration>& migrations = SchemaMigrations();
   int current = SchemaVersion();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ class Database {
 
  private:
   void Migrate();
+  // A table of the database when it has tables but not qorhost's schema_version.
+  std::optional<std::string> ForeignTable();
   sqlite3* db_ = nullptr;
   std::string path_;
 };

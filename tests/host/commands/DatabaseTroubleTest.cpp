@@ -60,6 +60,8 @@ TEST_F(DatabaseTroubleTest, ADatabaseThatCannotBeUsedIsNamedAndLeftAsItIs) {
   std::filesystem::create_directory(temp_.Root() / "folder.db");
   const std::filesystem::path damaged = CopyOfSamples("damaged.db");
   Connection(damaged).Execute("DROP TABLE readings");
+  const std::filesystem::path foreign = temp_.Root() / "places.sqlite";
+  Connection(foreign).Execute("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT)");
 
   const struct {
     const char* what;
@@ -75,6 +77,14 @@ TEST_F(DatabaseTroubleTest, ADatabaseThatCannotBeUsedIsNamedAndLeftAsItIs) {
        "\": file is not a database"},
       {"a table missing", damaged, {"readings", "import", readings}, "\": no such table: readings"},
       {"... to list", damaged, {"readings", "list"}, "\": no such table: readings"},
+      {"another program's database, only shown",
+       foreign,
+       {"sites"},
+       "\" is not qorhost's: it holds tables of another program, such as moz_places"},
+      {"... or stored into",
+       foreign,
+       {"import", sites},
+       "\" is not qorhost's: it holds tables of another program, such as moz_places"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
