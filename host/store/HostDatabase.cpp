@@ -75,6 +75,11 @@ std::unique_ptr<Database> OpenExistingDatabase(const Options& options) {
   const std::string path = DatabasePath(options);
   if (rtl::Os().pathKind(rtl::Utf8ToString(path)) == rtl::PathKind::None)
     throw std::runtime_error("no database at " + path + "; `qorhost import` creates one");
+  // SQLite takes an empty file for an empty database and would write the schema into it.
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0)
+    throw std::runtime_error("no database at " + path + ", an empty file; `qorhost import` " +
+                             "makes it one");
   return std::make_unique<Database>(path);
 }
 

@@ -97,6 +97,14 @@ TEST_F(DatabaseTroubleTest, ADatabaseThatCannotBeUsedIsNamedAndLeftAsItIs) {
     EXPECT_EQ(ReadAll(c.db), before);
   }
 
+  // An empty file is no database; a command that only shows leaves it empty.
+  temp_.WriteBytes("empty.db", "");
+  const std::string empty = temp_.NativePath("empty.db").string();
+  const ChildResult shown = Qorhost({"--db", empty, "sites"});
+  EXPECT_EQ(shown.exitCode, 1) << shown.out;
+  EXPECT_TRUE(Contains(shown.err, "no database at " + empty + ", an empty file")) << shown.err;
+  EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+
   const std::string folder = (temp_.Root() / "folder.db").string();
   const ChildResult result = Qorhost({"--db", folder, "import", sites});
   EXPECT_EQ(result.exitCode, 1);
