@@ -192,6 +192,18 @@ TEST_F(TypedValuesTest, ControlCharactersOfAFileAreShownAsQuestionMarks) {
   EXPECT_TRUE(Contains(sites.out, "Cellar, left of the stairs")) << sites.out;
   EXPECT_FALSE(Contains(sites.out, "\x1b")) << sites.out;
 
+  // A file's name, too: the import names it, and the next one proposes its folder.
+  std::filesystem::create_directory(temp_.Root() / "in\x1b[2J");
+  temp_.WriteBytes("in\x1b[2J/sites.txt", ReadAll(Sample("sites.txt")));
+  const std::string named = (temp_.Root() / "in\x1b[2J" / "sites.txt").string();
+  ASSERT_EQ(OnSamples({"import", named}).exitCode, 0);
+  const ChildResult again = OnSamples({"import", named});
+  EXPECT_TRUE(Contains(again.out, "Proposed folder: " + temp_.Root().string() + "/in?[2J\n"))
+      << again.out;
+  EXPECT_TRUE(Contains(again.out, "Importing " + temp_.Root().string() + "/in?[2J/sites.txt\n"))
+      << again.out;
+  EXPECT_FALSE(Contains(again.out, "\x1b")) << again.out;
+
   temp_.WriteBytes("control.csv", "SITE,VALF,DT_RDT_DATE\n1204-\x1b[2J,5,2024-03-04\n");
   const ChildResult readings =
       OnSamples({"readings", "import", temp_.NativePath("control.csv").string()});
