@@ -153,7 +153,9 @@ TEST_F(DataFileTest, ACommitThatFailsLeavesThePreviousData) {
 // A link planted at the temporary name is not followed: the file it points to keeps its bytes.
 TEST_F(DataFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
   dir_.WriteBytes("precious.txt", "precious");
-  std::filesystem::create_symlink(dir_.Root() / "precious.txt", dir_.Root() / "q.db.new");
+  std::error_code error;
+  std::filesystem::create_symlink(dir_.Root() / "precious.txt", dir_.Root() / "q.db.new", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
   {
     Database database(Path());
     database.Commit(Sample());
