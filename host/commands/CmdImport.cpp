@@ -164,6 +164,7 @@ int ImportWith(const PluginLibrary& library, const Options& options, const std::
 int RunImport(const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("give exactly one FILE");
   const std::string& file = options.Positional()[0];
+  if (file.empty()) throw UsageError("FILE is an empty text; give the billing file's name");
   const std::unique_ptr<ImportReport> report =
       options.Has(JsonOption().name) ? MakeJsonImportReport() : MakeTextImportReport();
 

@@ -145,6 +145,13 @@ TEST_F(TypedValuesTest, AProgressBarIsNoWiderThanATerminal) {
   }
 }
 
+// An empty FILE, as an unset shell variable gives, is named as such.
+TEST_F(TypedValuesTest, AnEmptyFileNameIsRefused) {
+  const ChildResult result = OnSamples({"import", ""});
+  EXPECT_EQ(result.exitCode, 2) << result.out;
+  EXPECT_TRUE(Contains(result.err, "FILE is an empty text")) << result.err;
+}
+
 // A FIFO named as the library would make qorhost wait for a writer without end.
 TEST_F(TypedValuesTest, ALibraryThatIsNoFileIsRefused) {
   const std::string fifo = (temp_.Root() / "fifo").string();
