@@ -2,7 +2,9 @@
 // (CommandLine.h), and the options that several commands share.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,5 +61,10 @@ class Options {
   std::vector<std::string> positional_;
   std::vector<std::pair<std::string, std::string>> inOrder_;
 };
+
+// The value of an option that takes a count, such as --limit N: nothing when the option was not
+// given. Only digits are a count (no sign, blank, fraction or hexadecimal); a count beyond 64 bits
+// is taken as the largest, which no table reaches. Anything else is a UsageError.
+std::optional<int64_t> CountOption(const Options& options, const OptionSpec& option);
 
 }  // namespace qorhost

@@ -164,6 +164,7 @@ int ImportWith(const PluginLibrary& library, const Options& options, const std::
 int RunImport(const Options& options) {
   if (options.Positional().size() != 1) throw UsageError("give exactly one FILE");
   const std::string& file = options.Positional()[0];
+  if (file.empty()) throw UsageError("FILE is an empty text; give the billing file's name");
   const std::unique_ptr<ImportReport> report =
       options.Has(JsonOption().name) ? MakeJsonImportReport() : MakeTextImportReport();
 
@@ -177,8 +178,6 @@ int ImportWith(const PluginLibrary& library, const Options& options, const std::
   const PluginPtr object = library.Create(kImportPluginId);
   auto* plugin = dynamic_cast<TPluginImport*>(object.get());
   if (!plugin) throw std::runtime_error("the library offers no import plug-in (id 107)");
-  const std::unique_ptr<Database> database = OpenDatabase(options);
-  const std::unique_ptr<SiteStore> store = MakeSiteStore(*database);
 
   plugin->SetOnMessage({[](void* self, const char16_t* text) {
                           static_cast<ImportReport*>(self)->Message(text ? text : u"");
@@ -196,6 +195,9 @@ int ImportWith(const PluginLibrary& library, const Options& options, const std::
     report->OpenFailed(ErrorText(*plugin));
     return 1;
   }
+  // Opened only now, so that a file that cannot be loaded leaves no new database behind.
+  const std::unique_ptr<Database> database = OpenDatabase(options);
+  const std::unique_ptr<SiteStore> store = MakeSiteStore(*database);
   report->Loaded(plugin->GetRecordCount());
 
   const int32_t valueCount = plugin->GetValueCount();

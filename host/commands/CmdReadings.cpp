@@ -126,8 +126,11 @@ int DeleteReadings(const Options& options) {
     }
     if ((options.Has(kFrom.name) || options.Has(kTo.name)) && code != trCustom)
       throw UsageError("--from and --to belong to a Custom range");
-    const ReadingSpan span =
-        SpanOfTimeRange(code, DateOption(options, kFrom), DateOption(options, kTo), rtl::Date());
+    const std::optional<double> from = DateOption(options, kFrom), to = DateOption(options, kTo);
+    if (from && to && *from > *to)
+      throw UsageError("--from " + options.Value(kFrom.name) + " is after --to " +
+                       options.Value(kTo.name) + "; the range would hold no day");
+    const ReadingSpan span = SpanOfTimeRange(code, from, to, rtl::Date());
     const std::unique_ptr<Database> database = OpenExistingDatabase(options);
     deleted = MakeReadingStore(*database)->DeleteDated(span.from, span.until);
   }
@@ -170,7 +173,7 @@ int ListReadings(const Options& options) {
   for (const StoredReading& reading : store->List(limit)) {
     char value[32] = "(none)";
     if (reading.value) std::snprintf(value, sizeof value, "%.15g", *reading.value);
-    std::printf("%-16s %12s  %s\n", reading.site.c_str(), value,
+    std::printf("%-16s %12s  %s\n", TerminalSafe(reading.site).c_str(), value,
                 reading.date.value_or("(none)").c_str());
   }
   std::printf("%lld readings stored\n", static_cast<long long>(store->Count()));

@@ -54,11 +54,14 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 // The set's folders must exist when it is exported; --mkdir creates them now.
 void RequireFolder(const std::string& folder, bool create) {
-  if (std::filesystem::is_directory(folder)) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return;
+  // A file, a FIFO or a link to nothing: the folder does exist, as something else.
+  if (std::filesystem::exists(std::filesystem::symlink_status(folder, error)))
+    throw std::runtime_error("Cannot use folder \"" + folder + "\": it is not a folder");
   if (!create)
     throw std::runtime_error("the folder " + folder +
                              " does not exist; --mkdir creates it with the set");
-  std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error)
     throw std::runtime_error("Cannot create folder \"" + folder + "\": " + error.message());
@@ -82,6 +85,10 @@ int CreateSet(const Options& options, const std::string& name) {
   const bool dates = options.Has(kFrom.name) || options.Has(kTo.name);
   if (dates && !options.Has(kRange.name)) code = trCustom;
   if (dates && code != trCustom) throw UsageError("--from and --to belong to a Custom range");
+  if (options.Has(kFrom.name) && options.Has(kTo.name) &&
+      DateOption(options, kFrom) > DateOption(options, kTo))
+    throw UsageError("--from " + options.Value(kFrom.name) + " is after --to " +
+                     options.Value(kTo.name) + "; the range would hold no day");
 
   const std::unique_ptr<Database> database = OpenDatabase(options);
   const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);

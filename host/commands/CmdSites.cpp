@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "LimitOption.h"
 #include "report/JsonLines.h"
+#include "report/Progress.h"
 #include "store/HostDatabase.h"
 #include "store/SiteStore.h"
 #include "store/SiteValues.h"
@@ -36,7 +37,8 @@ void PrintTable(const SiteTable& table) {
   std::vector<std::vector<std::string>> cells;
   for (const std::vector<SiteValue>& row : table.rows) {
     std::vector<std::string>& texts = cells.emplace_back();
-    for (const SiteValue& value : row) texts.push_back(SiteValueText(value));
+    // Texts read from a billing file may hold control characters, a NUL among them.
+    for (const SiteValue& value : row) texts.push_back(TerminalSafe(SiteValueText(value)));
   }
   std::vector<size_t> widths;
   for (const std::string& column : table.columns) widths.push_back(DisplayWidth(column));

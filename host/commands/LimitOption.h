@@ -12,8 +12,8 @@ namespace qorhost {
 // `what` names the rows in the option's help: "show at most N <what>".
 OptionSpec LimitOption(const std::string& what);
 
-// The limit given, or nullopt when none was; UsageError unless it is a whole number of 0 or
-// more (SQLite would read a negative limit as none).
+// The limit given, or nullopt when none was; a count as CountOption reads it (SQLite would read
+// a negative limit as none).
 std::optional<int64_t> LimitOf(const Options& options);
 
 }  // namespace qorhost

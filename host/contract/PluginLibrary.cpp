@@ -133,6 +133,9 @@ PluginLibrary::PluginLibrary(std::string path, void* handle, std::string startup
 }
 
 std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path) {
+  // Loading a FIFO would wait for a writer without end.
+  if (rtl::Os().pathKind(rtl::Utf8ToString(path)) == rtl::PathKind::Other)
+    throw LoadError("cannot load " + path + ": it is not a regular file");
   std::string error, messages;
   void* handle = OpenLibrary(path, error, messages);
   if (handle == nullptr) throw LoadError("cannot load " + error);

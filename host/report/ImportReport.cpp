@@ -23,9 +23,10 @@ class TextImportReport : public ImportReport {
  public:
   void Start(const std::string& file, const std::string& proposedFolder,
              const HostParamList&) override {
+    // File and folder names, too, may hold control characters (one planted in a shared folder).
     std::printf("Proposed folder: %s\n",
-                proposedFolder.empty() ? "(none)" : proposedFolder.c_str());
-    std::printf("Importing %s\n", file.c_str());
+                proposedFolder.empty() ? "(none)" : TerminalSafe(proposedFolder).c_str());
+    std::printf("Importing %s\n", TerminalSafe(file).c_str());
     std::fflush(stdout);
   }
 
@@ -72,7 +73,7 @@ class TextImportReport : public ImportReport {
         "  sites updated   %lld\n"
         "  lines failed    %lld\n"
         "  time            %.2f s\n",
-        summary.file.c_str(), static_cast<long long>(summary.lines),
+        TerminalSafe(summary.file).c_str(), static_cast<long long>(summary.lines),
         static_cast<long long>(summary.inserted), static_cast<long long>(summary.updated),
         static_cast<long long>(summary.failed), summary.seconds);
   }

@@ -1,7 +1,9 @@
 #include "Progress.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kBarWidth = 20;
 constexpr int kNarrowest = 20;
+constexpr int kWidestFromEnvironment = 1000;
 
 bool g_progressShown = true;
 
@@ -88,9 +91,11 @@ bool ProgressShown() {
 int TerminalWidth() {
   const int terminal = TerminalColumns();
   if (terminal >= kNarrowest) return terminal;
+  // COLUMNS is anybody's text: a width beyond any terminal would draw lines without end.
   const char* columns = std::getenv("COLUMNS");
-  const int width = columns ? std::atoi(columns) : 0;
-  return width >= kNarrowest ? width : 80;
+  int width = 0;  // also when the number does not fit an int
+  if (columns) std::from_chars(columns, columns + std::strlen(columns), width);
+  return width >= kNarrowest && width <= kWidestFromEnvironment ? width : 80;
 }
 
 std::string TerminalSafe(std::string_view utf8) {

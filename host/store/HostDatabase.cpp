@@ -1,6 +1,7 @@
 #include "HostDatabase.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "FileUtils.h"
@@ -38,7 +39,12 @@ std::string DefaultDatabasePath() {
 }
 
 std::string ChosenDatabasePath(const Options& options) {
-  if (options.Has(DatabaseOption().name)) return options.Value(DatabaseOption().name);
+  if (options.Has(DatabaseOption().name)) {
+    // An empty --db is most often an unset shell variable: the default database is not meant.
+    const std::string path = options.Value(DatabaseOption().name);
+    if (path.empty()) throw UsageError("--db takes the path of a database, not an empty text");
+    return path;
+  }
   const char* environment = std::getenv(kDatabaseVariable);
   return environment ? environment : "";
 }
@@ -54,13 +60,26 @@ std::unique_ptr<Database> OpenDatabase(const Options& options) {
     if (!rtl::ForceDirectories(folder))
       throw std::runtime_error("Cannot create folder \"" + ToUtf8(folder) + "\"");
   }
-  return std::make_unique<Database>(DatabasePath(options));
+  const std::string path = DatabasePath(options);
+  // A link to nothing, as someone may plant in a shared folder, would have the new database
+  // created wherever it points.
+  std::error_code error;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) &&
+      !std::filesystem::exists(std::filesystem::status(path, error)))
+    throw DatabaseError("Cannot open database \"" + path +
+                        "\": it is a link to a file that does not exist");
+  return std::make_unique<Database>(path);
 }
 
 std::unique_ptr<Database> OpenExistingDatabase(const Options& options) {
   const std::string path = DatabasePath(options);
   if (rtl::Os().pathKind(rtl::Utf8ToString(path)) == rtl::PathKind::None)
     throw std::runtime_error("no database at " + path + "; `qorhost import` creates one");
+  // SQLite takes an empty file for an empty database and would write the schema into it.
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0)
+    throw std::runtime_error("no database at " + path + ", an empty file; `qorhost import` " +
+                             "makes it one");
   return std::make_unique<Database>(path);
 }
 

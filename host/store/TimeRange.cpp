@@ -57,8 +57,12 @@ std::string NameOfTimeRange(int code) {
 
 std::optional<int> ParseTimeRange(std::string_view codeOrName) {
   const std::string simple = Simplified(codeOrName);
+  // Dashes belong to names ("Up-to-date"), not to codes: "-1" and "1-0" are no codes.
+  std::string code;
+  for (char c : codeOrName)
+    if (c != ' ') code += c;
   for (const TimeRangeName& entry : TimeRangeNames()) {
-    if (simple == Simplified(entry.name) || simple == std::to_string(entry.code)) return entry.code;
+    if (simple == Simplified(entry.name) || code == std::to_string(entry.code)) return entry.code;
   }
   return std::nullopt;
 }
@@ -95,7 +99,12 @@ ReadingSpan SpanOfTimeRange(int code, std::optional<double> dateFrom, std::optio
     case trCustom: {
       ReadingSpan custom;
       if (dateFrom) custom.from = IsoDate(*dateFrom);
-      if (dateTo) custom.until = IsoDate(std::floor(*dateTo) + 1);
+      // The day after the last day bounds the range. No date of four digits follows
+      // 9999-12-31; "9999-12-32" sorts right after it, a time of day included.
+      if (dateTo)
+        custom.until = std::floor(*dateTo) < rtl::EncodeDate(9999, 12, 31)
+                           ? IsoDate(std::floor(*dateTo) + 1)
+                           : "9999-12-32";
       return custom;
     }
     default:

@@ -2,6 +2,7 @@
 // is refused with its line, and a commit that cannot be written leaves the previous file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Database.h"
@@ -147,6 +148,21 @@ TEST_F(DataFileTest, ACommitThatFailsLeavesThePreviousData) {
     EXPECT_FALSE(std::filesystem::exists(dir_.Root() / "q.db.new")) << failing;
     EXPECT_EQ(database.Data().sites.size(), 1u) << failing;
   }
+}
+
+// A link planted at the temporary name is not followed: the file it points to keeps its bytes.
+TEST_F(DataFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
+  dir_.WriteBytes("precious.txt", "precious");
+  std::error_code error;
+  std::filesystem::create_symlink(dir_.Root() / "precious.txt", dir_.Root() / "q.db.new", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  {
+    Database database(Path());
+    database.Commit(Sample());
+  }
+  EXPECT_EQ(dir_.ReadBytes("precious.txt"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(dir_.Root() / "q.db.new"));
+  EXPECT_EQ(Database(Path()).Data().sites.size(), 1u);
 }
 
 }  // namespace

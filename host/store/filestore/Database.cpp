@@ -26,11 +26,14 @@ std::string SystemText(int error) {
 }
 
 // Writes the whole text into a new file at path, flushed to the disk; the file is removed again
-// when that fails.
+// when that fails. Whatever was at the name goes first (a file left by a killed run, or a link
+// planted there, which is removed and not followed); anything that comes back in between makes
+// the creation fail.
 void WriteNewFile(const rtl::String& path, const std::string& text, const std::string& name) {
   const rtl::OsCalls& os = rtl::Os();
   int error = 0;
-  const rtl::OsHandle file = os.createWrite(path, &error);
+  os.remove(path, &error);
+  const rtl::OsHandle file = os.createNew(path, &error);
   if (file == rtl::kInvalidOsHandle) Fail("Cannot create " + name, error);
   const bool written = os.write(file, text.data(), text.size(), &error) && os.flush(file, &error);
   os.close(file);

@@ -4,14 +4,29 @@
 
 #include <utility>
 
+#include "OsCalls.h"
 #include "Schema.h"
 
 namespace qorhost {
 
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+// SQLite's reason; for a failure of the file itself also the system's ("disk I/O error (File
+// too large)").
+std::string Reason(sqlite3* db) {
+  if (!db) return "out of memory";
+  std::string reason = sqlite3_errmsg(db);
+  const int code = sqlite3_errcode(db) & 0xFF;
+  const int systemError = sqlite3_system_errno(db);
+  if ((code == SQLITE_IOERR || code == SQLITE_FULL) && systemError != 0)
+    reason += " (" + rtl::StringToUtf8(rtl::Os().errorMessage(systemError)) + ")";
+  return reason;
+}
+
+// The reason with the file it concerns: a command may fail on a database the user named long
+// ago (QORHOST_DB) or on the default one.
+[[noreturn]] void Fail(sqlite3* db, std::string_view path) {
+  throw DatabaseError("Database \"" + std::string(path) + "\": " + Reason(db));
 }
 
 // Settings that must be made before SQLite's first use: no statistics of its allocations, which
@@ -31,8 +46,11 @@ Database::Database(const std::string& path) : path_(path) {
   // One thread uses a connection, so SQLite need not serialise the calls on it.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    std::string message =
-        "Cannot open database \"" + path + "\": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    // The system's reason ("Is a directory") says more than SQLite's "unable to open".
+    const int systemError = db_ ? sqlite3_system_errno(db_) : 0;
+    std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    if (systemError != 0) reason = rtl::StringToUtf8(rtl::Os().errorMessage(systemError));
+    const std::string message = "Cannot open database \"" + path + "\": " + reason;
     sqlite3_close(db_);
     db_ = nullptr;
     throw DatabaseError(message);
@@ -47,16 +65,11 @@ Database::~Database() {
 }
 
 void Database::Execute(const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : sqlite3_errmsg(db_);
-    sqlite3_free(error);
-    throw DatabaseError(message);
-  }
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, path_);
 }
 
 Statement Database::Prepare(const std::string& sql) {
-  return Statement(db_, sql);
+  return Statement(db_, sql, path_);
 }
 
 int64_t Database::LastInsertId() const {
@@ -72,11 +85,25 @@ int Database::SchemaVersion() {
   return s.Step() ? static_cast<int>(s.ColumnInt(0)) : 0;
 }
 
+std::optional<std::string> Database::ForeignTable() {
+  Statement tables = Prepare(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE "
+      "'\\'"
+      " ORDER BY name = 'schema_version' DESC, name LIMIT 1");
+  if (!tables.Step() || tables.ColumnText(0) == "schema_version") return std::nullopt;
+  return tables.ColumnText(0);
+}
+
 int Database::LatestSchemaVersion() {
   return static_cast<int>(SchemaMigrations().size());
 }
 
 void Database::Migrate() {
+  // Every database qorhost made has schema_version; tables without it belong to another program,
+  // whose database must not receive qorhost's tables.
+  if (const std::optional<std::string> table = ForeignTable())
+    throw DatabaseError("Database \"" + path_ + "\" is not qorhost's: it holds tables of another " +
+                        "program, such as " + *table);
   Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
   const std::vector<Migration>& migrations = SchemaMigrations();
   int current = SchemaVersion();
@@ -102,10 +129,11 @@ void Database::Migrate() {
   }
 }
 
-Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
+Statement::Statement(sqlite3* db, const std::string& sql, std::string_view path)
+    : db_(db), path_(path) {
   if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
       SQLITE_OK)
-    Fail(db, "Cannot prepare \"" + sql + "\"");
+    Fail(db, path_);
 }
 
 Statement::~Statement() {
@@ -113,34 +141,34 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : db_(other.db_), path_(other.path_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 Statement& Statement::BindNull(int index) {
-  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) Fail(db_, "bind");
+  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) Fail(db_, path_);
   return *this;
 }
 
 Statement& Statement::BindInt(int index, int64_t value) {
-  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) Fail(db_, "bind");
+  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) Fail(db_, path_);
   return *this;
 }
 
 Statement& Statement::BindDouble(int index, double value) {
-  if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) Fail(db_, "bind");
+  if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) Fail(db_, path_);
   return *this;
 }
 
 Statement& Statement::BindText(int index, const std::string& utf8) {
   if (sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()),
                         SQLITE_TRANSIENT) != SQLITE_OK)
-    Fail(db_, "bind");
+    Fail(db_, path_);
   return *this;
 }
 
 Statement& Statement::BindTextInPlace(int index, std::string_view utf8) {
   if (sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC) !=
       SQLITE_OK)
-    Fail(db_, "bind");
+    Fail(db_, path_);
   return *this;
 }
 
@@ -152,7 +180,7 @@ bool Statement::Step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  Fail(db_, "step");
+  Fail(db_, path_);
 }
 
 void Statement::Reset() {

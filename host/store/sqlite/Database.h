@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,15 +43,18 @@ class Database {
 
  private:
   void Migrate();
+  // A table of the database when it has tables but not qorhost's schema_version.
+  std::optional<std::string> ForeignTable();
   sqlite3* db_ = nullptr;
   std::string path_;
 };
 
 // A prepared statement. Bind* take 1-based parameter indexes; Step answers true while a row is
-// available; column accessors take 0-based indexes.
+// available; column accessors take 0-based indexes. Failures name the database's file, `path`,
+// which must outlive the statement (as the connection must).
 class Statement {
  public:
-  Statement(sqlite3* db, const std::string& sql);
+  Statement(sqlite3* db, const std::string& sql, std::string_view path);
   ~Statement();
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&&) = delete;
@@ -79,6 +83,7 @@ class Statement {
 
  private:
   sqlite3* db_;
+  std::string_view path_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
