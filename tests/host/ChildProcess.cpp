@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace hosttest {
@@ -58,6 +59,34 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   result.out = ReadAll(out);
   result.err = ReadAll(err);
   return result;
+}
+
+bool CanRunUnprivileged() {
+  return ::geteuid() != 0 || std::filesystem::exists("/usr/bin/setpriv");
+}
+
+ChildResult RunUnprivileged(const std::string& program, std::vector<std::string> args,
+                            const Environment& environment, const std::filesystem::path& folder) {
+  if (::geteuid() != 0) return RunChild(program, args, environment);
+  constexpr uid_t kNobody = 65534;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0)
+      throw std::runtime_error("cannot hand " + entry.path().string() + " to nobody");
+  if (::chown(folder.c_str(), kNobody, kNobody) != 0)
+    throw std::runtime_error("cannot hand " + folder.string() + " to nobody");
+  args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+  return RunChild("/usr/bin/setpriv", args, environment);
+}
+
+bool CanRunOnTerminal() {
+  return std::filesystem::exists("/usr/bin/script");
+}
+
+ChildResult RunOnTerminal(const std::string& command, const std::vector<std::string>& args,
+                          const Environment& environment) {
+  std::string line = "sh -c '" + command + "'";
+  for (const std::string& arg : args) line += " " + arg;
+  return RunChild("/usr/bin/script", {"-qec", line, "/dev/null"}, environment);
 }
 
 }  // namespace hosttest

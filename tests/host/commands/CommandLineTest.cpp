@@ -195,28 +195,31 @@ TEST_F(CommandLineTest, DoubleDashEndsTheOptions) {
   EXPECT_TRUE(Contains(result.out, "sites updated   25")) << result.out << result.err;
 }
 
-// On a terminal (here a pseudo-terminal of 50 columns) the readings import draws its progress
-// as wide as the terminal, whatever COLUMNS says.
-TEST_F(CommandLineTest, ProgressOnATerminalTakesTheTerminalsWidth) {
-  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
-  const std::string command =
-      "stty cols 50 rows 20; exec \"$0\" --db \"$1\" readings import \"$2\"";
-  const ChildResult result =
-      RunChild("/usr/bin/script",
-               {"-qec",
-                "sh -c '" + command + "' " + QORHOST_PATH + " " + Database().string() + " " +
-                    Sample("readings.csv").string(),
-                "/dev/null"},
-               [&] {
-                 Environment environment = Env();
-                 environment["COLUMNS"] = "200";
-                 return environment;
-               }());
-  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-  const size_t bar = result.out.find("\r[");
-  ASSERT_NE(bar, std::string::npos) << result.out;
-  const size_t end = result.out.find_first_of("\r\n", bar + 1);
-  EXPECT_EQ(end - bar - 1, 49u) << result.out;
+// On a terminal the readings import draws its progress as wide as the terminal, whatever COLUMNS
+// says; where the terminal tells no width COLUMNS does, and a width beyond any terminal is not
+// taken.
+TEST_F(CommandLineTest, ProgressIsAsWideAsTheTerminal) {
+  if (!CanRunOnTerminal()) GTEST_SKIP() << "no script(1)";
+  struct Case {
+    const char* terminalColumns;
+    const char* columnsVariable;
+    size_t barWidth;
+  };
+  for (const Case& c : {Case{"50", "200", 49}, Case{"0", "120", 119}, Case{"0", "100000", 79},
+                        Case{"0", "99999999999", 79}}) {
+    SCOPED_TRACE(std::string(c.terminalColumns) + " " + c.columnsVariable);
+    Environment environment = Env();
+    environment["COLUMNS"] = c.columnsVariable;
+    const ChildResult result = RunOnTerminal(
+        "stty cols " + std::string(c.terminalColumns) +
+            " rows 20; exec \"$0\" --db \"$1\" readings import \"$2\"",
+        {QORHOST_PATH, Database().string(), Sample("readings.csv").string()}, environment);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const size_t bar = result.out.find("\r[");
+    ASSERT_NE(bar, std::string::npos) << result.out.substr(0, 500);
+    const size_t end = result.out.find_first_of("\r\n", bar + 1);
+    EXPECT_EQ(end - bar - 1, c.barWidth) << result.out.substr(0, 500);
+  }
 }
 
 }  // namespace

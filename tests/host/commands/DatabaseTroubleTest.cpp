@@ -3,7 +3,6 @@
 // with a message that names the file and the cause, and the file stays as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -164,23 +163,14 @@ TEST_F(DatabaseTroubleTest, AnImportThatFillsTheDiskLeavesTheDatabaseAsItWas) {
 // A database the user may only read is refused on the first write, and left as it was. Run as
 // an unprivileged user, which root has to switch to first.
 TEST_F(DatabaseTroubleTest, ADatabaseTheUserMayOnlyReadIsNamedAndLeftAsItIs) {
-  if (::geteuid() == 0 && !std::filesystem::exists("/usr/bin/setpriv"))
-    GTEST_SKIP() << "root without setpriv";
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "root without setpriv";
   std::filesystem::permissions(Database(), std::filesystem::perms::owner_read |
                                                std::filesystem::perms::group_read |
                                                std::filesystem::perms::others_read);
   const std::string before = ReadAll(Database());
   std::vector<std::string> args = {"--db", Database().string(), "import",
                                    Sample("sites.txt").string()};
-  std::string program = QORHOST_PATH;
-  if (::geteuid() == 0) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp_.Root()))
-      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(temp_.Root().c_str(), 65534, 65534), 0);
-    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
-    program = "/usr/bin/setpriv";
-  }
-  const ChildResult result = RunChild(program, args, Env());
+  const ChildResult result = RunUnprivileged(QORHOST_PATH, args, Env(), temp_.Root());
   EXPECT_EQ(result.exitCode, 1) << result.out;
   EXPECT_TRUE(Contains(
       result.err, "Database \"" + Database().string() + "\": attempt to write a readonly database"))

@@ -471,23 +471,14 @@ TEST_F(ExportCommandTest, ReplacedFileKeepsItsPermissions) {
 // access-denied message and changes nothing. Run as an unprivileged user, which root has to
 // switch to first.
 TEST_F(ExportCommandTest, FileTheUserMayNotWriteIsRefused) {
-  if (::geteuid() == 0 && !std::filesystem::exists("/usr/bin/setpriv"))
-    GTEST_SKIP() << "root without setpriv";
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "root without setpriv";
   ImportSamples();
   temp_.WriteBytes("out/billing.txt", "previous\r\n");
   std::filesystem::permissions(Billing(), std::filesystem::perms::owner_read |
                                               std::filesystem::perms::group_read |
                                               std::filesystem::perms::others_read);
   std::vector<std::string> args = Arguments("export", {"Meters", "--yes"});
-  std::string program = QORHOST_PATH;
-  if (::geteuid() == 0) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp_.Root()))
-      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(temp_.Root().c_str(), 65534, 65534), 0);
-    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
-    program = "/usr/bin/setpriv";
-  }
-  const ChildResult result = RunChild(program, args, Env());
+  const ChildResult result = RunUnprivileged(QORHOST_PATH, args, Env(), temp_.Root());
   EXPECT_EQ(result.exitCode, 1) << result.out;
   EXPECT_TRUE(Contains(result.err, "Export failed: Cannot replace file \"" + Billing().string() +
                                        "\". Permission denied"))

@@ -109,29 +109,6 @@ TEST_F(TypedValuesTest, AReadingsFileWithProblemsDeletesNothing) {
   EXPECT_TRUE(Contains(OnSamples({"readings", "list"}).out, "25 readings stored"));
 }
 
-// Where the terminal tells no width, COLUMNS does; a width beyond any terminal is not taken.
-TEST_F(TypedValuesTest, AProgressBarIsNoWiderThanATerminal) {
-  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
-  const std::string command = "stty cols 0 rows 0; exec \"$0\" --db \"$1\" readings import \"$2\"";
-  for (const char* columns : {"100000", "99999999999", "120"}) {
-    SCOPED_TRACE(columns);
-    Environment environment = Env();
-    environment["COLUMNS"] = columns;
-    const ChildResult result =
-        RunChild("/usr/bin/script",
-                 {"-qec",
-                  "sh -c '" + command + "' " + QORHOST_PATH + " " + Database().string() + " " +
-                      Sample("readings.csv").string(),
-                  "/dev/null"},
-                 environment);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const size_t bar = result.out.find("\r[");
-    ASSERT_NE(bar, std::string::npos) << result.out.substr(0, 500);
-    const size_t end = result.out.find_first_of("\r\n", bar + 1);
-    EXPECT_EQ(end - bar - 1, std::string(columns) == "120" ? 119u : 79u);
-  }
-}
-
 // An empty FILE, as an unset shell variable gives, is named as such.
 TEST_F(TypedValuesTest, AnEmptyFileNameIsRefused) {
   const ChildResult result = OnSamples({"import", ""});
