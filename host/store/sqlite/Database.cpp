@@ -55,9 +55,16 @@ Database::Database(const std::string& path) : path_(path) {
     db_ = nullptr;
     throw DatabaseError(message);
   }
-  sqlite3_busy_timeout(db_, 5000);
-  Execute("PRAGMA foreign_keys = ON");
-  Migrate();
+  try {
+    sqlite3_busy_timeout(db_, 5000);
+    Execute("PRAGMA foreign_keys = ON");
+    Migrate();
+  } catch (...) {
+    // A constructor that fails runs no destructor: the connection is closed here.
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
 }
 
 Database::~Database() {
