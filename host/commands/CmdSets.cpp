@@ -90,6 +90,14 @@ int CreateSet(const Options& options, const std::string& name) {
     throw UsageError("--from " + options.Value(kFrom.name) + " is after --to " +
                      options.Value(kTo.name) + "; the range would hold no day");
 
+  // The folders given are checked before the database is opened, so that a set refused for them
+  // leaves no new database behind.
+  const bool makeFolders = options.Has(kMakeFolders.name);
+  if (options.Has(kFolder.name))
+    RequireFolder(AbsoluteFolder(options.Value(kFolder.name)), makeFolders);
+  if (options.Has(kOutputFolder.name))
+    RequireFolder(AbsoluteFolder(options.Value(kOutputFolder.name)), makeFolders);
+
   const std::unique_ptr<Database> database = OpenDatabase(options);
   const std::unique_ptr<ExportSetStore> store = MakeExportSetStore(*database);
   if (store->Find(name)) throw std::runtime_error("an export set named '" + name + "' exists");
@@ -108,11 +116,9 @@ int CreateSet(const Options& options, const std::string& name) {
     desc.SetFolder(&folder.variant);
   } else if (!desc.Record().folder) {
     throw UsageError("give the billing file's folder with --folder");
+  } else {
+    RequireFolder(*desc.Record().folder, makeFolders);  // the folder the library remembered
   }
-  const bool makeFolders = options.Has(kMakeFolders.name);
-  RequireFolder(*desc.Record().folder, makeFolders);
-  if (options.Has(kOutputFolder.name))
-    RequireFolder(AbsoluteFolder(options.Value(kOutputFolder.name)), makeFolders);
   const Value file(options.Value(kFile.name));
   desc.SetFileName(&file.variant);
   if (options.Has(kDescription.name)) {

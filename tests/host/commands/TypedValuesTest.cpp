@@ -150,6 +150,24 @@ TEST_F(TypedValuesTest, AFolderThatIsSomethingElseIsNamedSo) {
   EXPECT_FALSE(std::filesystem::exists(temp_.Root() / "nowhere"));
 }
 
+// A set that cannot be made for its folders leaves no new database behind.
+TEST_F(TypedValuesTest, ASetRefusedForItsFolderLeavesNoNewDatabase) {
+  const std::string fresh = temp_.NativePath("fresh.db").string();
+  const std::string missing = temp_.NativePath("missing").string();
+  for (const char* option : {"--folder", "--output-folder"}) {
+    SCOPED_TRACE(option);
+    std::vector<std::string> args = {"--db", fresh, "sets", "create", "Placed", "--file", "b.txt"};
+    if (std::string(option) == "--folder")
+      args.insert(args.end(), {"--folder", missing});
+    else
+      args.insert(args.end(), {"--folder", Out().string(), "--output-folder", missing});
+    const ChildResult result = Qorhost(args);
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_TRUE(Contains(result.err, "the folder " + missing + " does not exist")) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+  }
+}
+
 // A NUL or an escape sequence read from a file reaches the terminal as '?', and the rest of the
 // row is still shown.
 TEST_F(TypedValuesTest, ControlCharactersOfAFileAreShownAsQuestionMarks) {
