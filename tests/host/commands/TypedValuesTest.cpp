@@ -17,7 +17,19 @@ namespace {
 
 using testsupport::ReadAll;
 
-class TypedValuesTest : public SampleSession {};
+class TypedValuesTest : public SampleSession {
+ protected:
+  // The arguments of a set made with `folder` as its --folder or as its --output-folder (beside
+  // the usual billing folder).
+  std::vector<std::string> PlacedIn(const std::string& option, const std::string& folder,
+                                    std::vector<std::string> args) const {
+    if (option == "--folder")
+      args.insert(args.end(), {"--folder", folder});
+    else
+      args.insert(args.end(), {"--folder", Out().string(), "--output-folder", folder});
+    return args;
+  }
+};
 
 TEST_F(TypedValuesTest, ACountIsDigitsOnly) {
   for (const std::vector<std::string>& command :
@@ -135,12 +147,8 @@ TEST_F(TypedValuesTest, AFolderThatIsSomethingElseIsNamedSo) {
     for (const char* option : {"--folder", "--output-folder"}) {
       SCOPED_TRACE(std::string(name) + " " + option);
       const std::string folder = temp_.NativePath(name).string();
-      std::vector<std::string> args = {"sets", "create", "Placed", "--file", "b.txt", "--mkdir"};
-      if (std::string(option) == "--folder")
-        args.insert(args.end(), {"--folder", folder});
-      else
-        args.insert(args.end(), {"--folder", Out().string(), "--output-folder", folder});
-      const ChildResult result = OnSamples(args);
+      const ChildResult result = OnSamples(
+          PlacedIn(option, folder, {"sets", "create", "Placed", "--file", "b.txt", "--mkdir"}));
       EXPECT_EQ(result.exitCode, 1) << result.out;
       EXPECT_TRUE(Contains(result.err, "Cannot use folder \"" + folder + "\": it is not a folder"))
           << result.err;
@@ -156,12 +164,8 @@ TEST_F(TypedValuesTest, ASetRefusedForItsFolderLeavesNoNewDatabase) {
   const std::string missing = temp_.NativePath("missing").string();
   for (const char* option : {"--folder", "--output-folder"}) {
     SCOPED_TRACE(option);
-    std::vector<std::string> args = {"--db", fresh, "sets", "create", "Placed", "--file", "b.txt"};
-    if (std::string(option) == "--folder")
-      args.insert(args.end(), {"--folder", missing});
-    else
-      args.insert(args.end(), {"--folder", Out().string(), "--output-folder", missing});
-    const ChildResult result = Qorhost(args);
+    const ChildResult result = Qorhost(
+        PlacedIn(option, missing, {"--db", fresh, "sets", "create", "Placed", "--file", "b.txt"}));
     EXPECT_EQ(result.exitCode, 1) << result.out;
     EXPECT_TRUE(Contains(result.err, "the folder " + missing + " does not exist")) << result.err;
     EXPECT_FALSE(std::filesystem::exists(fresh));
